@@ -1,0 +1,54 @@
+#include "ScreenFrame.h"
+
+#include "GameApp.h"
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/transition.h"
+
+float designX(float x) {
+    float w = screenSize.width, h = screenSize.height;
+    return w / (w < h ? 768.0f : 1024.0f) * x;
+}
+
+float designY(float y) {
+    float w = screenSize.width, h = screenSize.height;
+    return h / (w < h ? 1024.0f : 768.0f) * y;
+}
+
+float designScale() { return (designX(1) + designY(1)) / 2; }
+
+void pressEffect(eng::Node* node) {
+    using namespace eng;
+    node->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
+                                      ScaleTo::create(0.2, designX(1), designY(1))}));
+}
+
+void switchScreen(eng::Scene* scene, double seconds) {
+    if (!scene) return;
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(seconds, scene));
+}
+
+void playEffect(const char* file) { eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+eng::Store& store() { return eng::Store::instance(); }
+
+void storeBool(const char* key, bool v) {
+    store().setBoolForKey(key, v);
+    store().flush();
+}
+
+void storeInt(const char* key, int v) {
+    store().setIntegerForKey(key, v);
+    store().flush();
+}
+
+void storeFloat(const char* key, float v) {
+    store().setFloatForKey(key, v);
+    store().flush();
+}
+
+std::string indexedKey(const char* fmt, int i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, i);
+    return buf;
+}

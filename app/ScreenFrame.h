@@ -1,0 +1,60 @@
+// What every screen shares: design-space helpers, the press effect, the factories and the
+// screen switch.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/layer.h"
+#include "engine/store.h"
+
+/// Design x / y to screen units, from screenSize (portrait 768 x 1024 or landscape).
+float designX(float x);
+float designY(float y);
+/// (designX(1) + designY(1)) / 2.
+float designScale();
+
+/// Squeeze to 0.9 of the design factors in 0.2 s and back in 0.2 s.
+void pressEffect(eng::Node* node);
+
+/// Replaces the running scene with `scene` inside a fade of `seconds` through black.
+void switchScreen(eng::Scene* scene, double seconds);
+
+/// Plays an effect with no loop, pitch 1, pan 0, gain 1 (the effects volume decides).
+void playEffect(const char* file);
+
+/// The persistent store; every write is followed by a flush.
+eng::Store& store();
+void storeBool(const char* key, bool v);
+void storeInt(const char* key, int v);
+void storeFloat(const char* key, float v);
+/// Key of a "%d" family, e.g. indexedKey("Pssword_%d", 2) == "Pssword_2".
+std::string indexedKey(const char* fmt, int i);
+
+/// Allocates without throwing, zero-fills, constructs and builds a screen; null if the
+/// allocation or the build step fails. The screen is handed to the auto-release pool.
+template <class T>
+T* createScreen() {
+    void* mem = ::operator new(sizeof(T), std::nothrow);
+    if (!mem) return nullptr;
+    std::memset(mem, 0, sizeof(T));
+    T* screen = new (mem) T();
+    if (!screen->init()) {
+        screen->release();
+        return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+}
+
+/// A new scene holding a new screen as its only child (a scene without a child if the
+/// screen's factory fails).
+template <class T>
+eng::Scene* createScreenScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    if (T* screen = T::create()) scene->addChild(screen, 0);
+    return scene;
+}

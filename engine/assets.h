@@ -1,0 +1,17 @@
+// Where asset files are found.
+#pragma once
+#include <string>
+
+namespace eng::assets {
+
+/// Folder searched for assets by plain file name.
+void setRoot(const std::string& dir);
+const std::string& root();
+/// Full path of an asset name; empty when the file does not exist. Names with ".." or an
+/// absolute path are refused (empty).
+std::string fullPath(const std::string& name);
+/// Finds the asset folder: $TAVRIN_ASSETS, <exe>/assets, <exe>/../share/tavrin/assets, the
+/// source tree. Returns false if none exists.
+bool locateDefault(const std::string& exePath);
+
+}  // namespace eng::assets

@@ -1,0 +1,154 @@
+// The director: the one clock, the running scene, scene switches and the frame.
+//
+// tick(dt) runs, in order: work handed over from other threads, queued input, due one-shot
+// timers, actions, per-frame updates (particles), a pending scene switch, drawing, and the
+// end-of-frame release of unowned objects. Nothing in the engine reads the wall clock.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "event.h"
+#include "math.h"
+#include "view.h"
+
+namespace eng {
+
+class Action;
+class Node;
+class Renderer;
+class Scene;
+
+/// One-shot timers by (node, key) and per-frame update callbacks.
+class Scheduler {
+public:
+    void scheduleOnce(Node* node, const std::string& key, double delay, std::function<void()> fn);
+    void unschedule(Node* node, const std::string& key);
+    bool isScheduled(const Node* node, const std::string& key) const;
+    void scheduleUpdate(Node* node);
+    void unscheduleUpdate(Node* node);
+    void unscheduleAll(Node* node);
+    /// Fires due timers of running nodes (in due-time order), then per-frame updates.
+    void tickTimers(double dt);
+    void tickUpdates(double dt);
+    void clear();
+    size_t pendingTimers() const;
+
+private:
+    struct Timer {
+        Node* node;
+        std::string key;
+        double remaining;
+        std::function<void()> fn;
+        uint64_t seq;
+        bool dead = false;
+    };
+    std::vector<Timer> timers_;
+    std::vector<Node*> updates_;
+    uint64_t seq_ = 0;
+};
+
+/// Running actions by target node; paused while the node is not running.
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    size_t numberOfRunningActions(const Node* target) const;
+    void tick(double dt);
+    void clear();
+
+private:
+    struct Entry {
+        Action* action;
+        Node* target;
+        bool dead = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+class Director {
+public:
+    static Director& instance();
+
+    void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+    View* getView() const { return view_.get(); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+
+    /// First scene, without transition.
+    void runWithScene(Scene* scene);
+    /// Switches at the end of this frame's update; `scene` may be a transition.
+    void replaceScene(Scene* scene);
+    /// The scene being shown (a transition while a fade runs).
+    Scene* getRunningScene() const { return running_; }
+    /// The scene that is or will be shown once the pending switch and any fade are done.
+    Scene* getCurrentScreenScene() const;
+    bool isInTransition() const;
+
+    /// One frame of dt seconds.
+    void tick(double dt);
+    /// Draws the current state without advancing time.
+    void drawFrame(Renderer& r);
+    /// Draws in tick() when set.
+    void setRenderer(Renderer* r) { renderer_ = r; }
+
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double s) { interval_ = s; }
+    double getAnimationInterval() const { return interval_; }
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+
+    /// Thread-safe: `fn` runs on the main thread at the start of the next tick.
+    void performInMainThread(std::function<void()> fn);
+    /// The main thread is the one that first asked for the director.
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+    /// Input from the platform, delivered at the start of the next tick, in order.
+    void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> idAndViewPoint);
+    void queueKey(int keyCode, bool pressed);
+    void queueText(std::string utf8);
+    void queueTextBackspace();
+    void queueTextReturn();
+
+    EventDispatcher& getEventDispatcher() { return dispatcher_; }
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+
+    /// Simulated time since start, seconds, and frames ticked.
+    double getTotalTime() const { return time_; }
+    uint64_t getTotalFrames() const { return frames_; }
+
+    /// Ends every scene and frees everything (tests and shutdown).
+    void reset();
+
+private:
+    Director() = default;
+    void applyPendingScene();
+
+    std::unique_ptr<View> view_;
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    bool animating_ = true;
+    double interval_ = 1.0 / 60;
+    float contentScale_ = 1;
+    double time_ = 0;
+    uint64_t frames_ = 0;
+    EventDispatcher dispatcher_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    std::mutex workMutex_;
+    std::vector<std::function<void()>> work_;
+    std::deque<std::function<void()>> input_;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+// Text labels rasterised from TrueType fonts (the same pixels on every platform).
+#pragma once
+#include <string>
+
+#include "node.h"
+
+namespace eng {
+
+class Texture;
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+class Label : public Node {
+public:
+    /// A system font by name ("Arial", ...); names not shipped fall back to a bundled font.
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+    /// A font file by asset name ("DUSTY Muffin.ttf"), through the same alias table.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
+    ~Label() override;
+
+    void setString(const std::string& utf8);
+    const std::string& getString() const { return text_; }
+    /// Colour of the glyphs (white glyph pixels are tinted by the node colour).
+    void setTextColor(Color4B c);
+    void setColor(Color3B c) override;
+    void setAlignment(TextHAlignment h, TextVAlignment v = TextVAlignment::Top);
+    float getFontSize() const { return size_; }
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
+
+private:
+    Label() = default;
+    void rebuild();
+    std::string text_, font_;
+    float size_ = 12;
+    TextHAlignment h_ = TextHAlignment::Left;
+    TextVAlignment v_ = TextVAlignment::Top;
+    Texture* texture_ = nullptr;
+};
+
+/// Font lookup and rasterisation shared by labels and the text box.
+namespace fonts {
+/// Path of the TTF used for a font name or file name (alias table, then the default font).
+std::string resolve(const std::string& nameOrFile);
+/// Renders one line (or several, split at '\n') of UTF-8 text, white glyphs on transparent,
+/// at `size` pixels per em. Returns null only if no font can be loaded.
+Texture* renderText(const std::string& utf8, const std::string& font, float size, TextHAlignment align);
+/// Number of Unicode code points in a UTF-8 string.
+size_t utf8Length(const std::string& s);
+}  // namespace fonts
+
+}  // namespace eng

@@ -1,0 +1,3 @@
+#include "Level_Screen.h"
+
+bool Level_Screen::init() { return Layer::init(); }

@@ -1,0 +1,11 @@
+// The first screen: one full-screen picture for 2.5 s, then the main menu.
+#pragma once
+#include "app/ScreenFrame.h"
+
+class SplashScreen : public eng::Layer {
+public:
+    static SplashScreen* create() { return createScreen<SplashScreen>(); }
+    static eng::Scene* createScene() { return createScreenScene<SplashScreen>(); }
+    bool init() override;
+    void gotoHome();
+};
