@@ -228,7 +228,6 @@ public:
 private:
     Repeat(Action* inner, unsigned times) : inner_(inner), times_(times) {}
     Action* inner_;
-    Action* current_ = nullptr;
     unsigned times_, count_ = 0;
 };
 
@@ -246,7 +245,6 @@ public:
 private:
     explicit RepeatForever(Action* inner) : inner_(inner) {}
     Action* inner_;
-    Action* current_ = nullptr;
 };
 
 /// Zero-time actions.

@@ -57,6 +57,7 @@ private:
     void warnOnce(const std::string& what);
     std::string dir_, path_, quarantined_;
     bool persistent_ = true, warned_ = false;
+    bool blocked_ = false;  // an unreadable file could not be moved aside: never write over it
 };
 
 }  // namespace eng

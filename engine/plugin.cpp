@@ -1,0 +1,39 @@
+#include "plugin.h"
+
+#include <atomic>
+
+namespace eng::plugin {
+
+namespace {
+
+template <class T>
+std::unique_ptr<T>& slot() {
+    static std::unique_ptr<T> service = std::make_unique<T>();
+    return service;
+}
+
+template <class T>
+void put(std::unique_ptr<T> s) {
+    slot<T>() = s ? std::move(s) : std::make_unique<T>();
+}
+
+bool openNothing(const std::string&) { return false; }
+
+std::atomic<UrlOpener> gUrlOpener{&openNothing};
+
+}  // namespace
+
+AdService& ads() { return *slot<AdService>(); }
+ReviewPrompt& review() { return *slot<ReviewPrompt>(); }
+Analytics& analytics() { return *slot<Analytics>(); }
+
+// Null puts the do-nothing default back.
+void install(std::unique_ptr<AdService> a) { put(std::move(a)); }
+void install(std::unique_ptr<ReviewPrompt> r) { put(std::move(r)); }
+void install(std::unique_ptr<Analytics> a) { put(std::move(a)); }
+
+void setUrlOpener(UrlOpener fn) { gUrlOpener = fn ? fn : &openNothing; }
+
+bool openURL(const std::string& url) { return gUrlOpener.load()(url); }
+
+}  // namespace eng::plugin

@@ -1,0 +1,520 @@
+#include "headless.h"
+
+#include <cxxabi.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <typeinfo>
+
+#include "app/CommanBridge.h"
+#include "app/GameApp.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/native.h"
+#include "engine/plugin.h"
+#include "engine/random.h"
+#include "engine/renderer.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "engine/view.h"
+#include "qa_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrame = 1.0 / qa::kFramesPerSecond;
+
+// --- recording services --------------------------------------------------------------------
+
+enum class ReviewAnswer { Rate, Decline, Later };
+
+class HeadlessReview : public eng::plugin::ReviewPrompt {
+public:
+    int shown = 0;
+    std::optional<ReviewAnswer> answer;  // the player's next answer, used up when given
+
+    void showPrompt(bool /*force*/) override {
+        ++shown;
+        eng::plugin::ReviewListener* l = listener_;
+        if (!l) return;
+        l->onPromptDisplayed();
+        if (!answer) return;
+        ReviewAnswer a = *answer;
+        answer.reset();
+        // The player answers in the next frame, as a real prompt would after being shown.
+        eng::Director::instance().performInMainThread([l, a] {
+            switch (a) {
+                case ReviewAnswer::Rate:
+                    l->onRate();
+                    break;
+                case ReviewAnswer::Decline:
+                    l->onDeclineToRate();
+                    break;
+                case ReviewAnswer::Later:
+                    l->onRemindLater();
+                    break;
+            }
+        });
+    }
+};
+
+class HeadlessAnalytics : public eng::plugin::Analytics {
+public:
+    std::vector<std::string> screenViews;
+    void logScreenView(const std::string& name) override { screenViews.push_back(name); }
+};
+
+// The url opener is a plain function: it records here.
+std::vector<std::string> gOpenedUrls;
+bool recordUrl(const std::string& url) {
+    gOpenedUrls.push_back(url);
+    return true;  // nothing is opened on this platform
+}
+
+// The host activity: answers "showApplovinFullAd" as the script says and counts calls.
+struct HeadlessHost {
+    enum class Ad { Shown, None, Missing };
+    int adCalls = 0, exitCalls = 0;
+    Ad ad = Ad::None;
+
+    void install() {
+        eng::native::registerStaticMethod(AppActivityClassName, "showExitPop", "()V", [this] {
+            ++exitCalls;
+            return int64_t(0);
+        });
+        setAd(Ad::None);
+    }
+
+    void setAd(Ad a) {
+        ad = a;
+        if (a == Ad::Missing) {
+            eng::native::unregisterStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z");
+            return;
+        }
+        eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [this] {
+            ++adCalls;
+            return int64_t(ad == Ad::Shown ? 1 : 0);
+        });
+    }
+
+    void uninstall() {
+        eng::native::unregisterStaticMethod(AppActivityClassName, "showExitPop", "()V");
+        eng::native::unregisterStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z");
+    }
+};
+
+// --- looking at the game -------------------------------------------------------------------
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : mangled;
+    std::free(name);
+    return out;
+}
+
+std::string join(const std::vector<std::string>& items, const char* sep) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += sep;
+        out += items[i];
+    }
+    return out;
+}
+
+std::string formatFloat(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+std::string screenName() {
+    eng::Scene* scene = eng::Director::instance().getCurrentScreenScene();
+    if (!scene || scene->getChildren().empty()) return "none";
+    eng::Node* screen = scene->getChildren().front();
+    return demangle(typeid(*screen).name());
+}
+
+// Labels a player can see, in drawing order: the label and every ancestor visible with no zero
+// scale, the label's own opacity above 0, and some text to show.
+void collectTexts(eng::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    if (auto* label = dynamic_cast<eng::Label*>(node))
+        if (label->getOpacity() > 0 && !label->getString().empty()) out.push_back(label->getString());
+    for (eng::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+std::vector<std::string> visibleTexts() {
+    std::vector<std::string> out;
+    if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectTexts(scene, out);
+    return out;
+}
+
+std::string storeValue(const std::string& key) {
+    const auto& values = eng::Store::instance().values();
+    auto it = values.find(key);
+    if (it == values.end()) return "missing";
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b ? "true" : "false";
+    if (const int32_t* i = std::get_if<int32_t>(&it->second)) return std::to_string(*i);
+    return formatFloat(std::get<float>(it->second));
+}
+
+// VALUE of `expect store` against the stored value: floats compare as numbers.
+bool storeMatches(const std::string& key, const std::string& expected) {
+    const auto& values = eng::Store::instance().values();
+    auto it = values.find(key);
+    if (it == values.end()) return expected == "missing";
+    if (const float* f = std::get_if<float>(&it->second)) {
+        char* end = nullptr;
+        float want = std::strtof(expected.c_str(), &end);
+        return end && *end == '\0' && !expected.empty() && want == *f;
+    }
+    return storeValue(key) == expected;
+}
+
+const char* stateName(eng::MusicState s) {
+    switch (s) {
+        case eng::MusicState::Playing:
+            return "playing";
+        case eng::MusicState::Paused:
+            return "paused";
+        case eng::MusicState::Stopped:
+            break;
+    }
+    return "stopped";
+}
+
+using HostEntry = void (*)(eng::native::Env*, void*);
+
+HostEntry hostEntry(const std::string& name) {
+    if (name == "saveShareCallback") return &Java_org_tavrin_game_AppActivity_saveShareCallback;
+    if (name == "resetviewscale") return &Java_org_tavrin_game_AppActivity_resetviewscale;
+    return &Java_org_tavrin_game_AppActivity_resetviewscale1;
+}
+
+const char* priorityLetter(eng::LogPriority p) {
+    switch (p) {
+        case eng::LogPriority::Verbose:
+            return "V";
+        case eng::LogPriority::Debug:
+            return "D";
+        case eng::LogPriority::Info:
+            return "I";
+        case eng::LogPriority::Warn:
+            return "W";
+        case eng::LogPriority::Error:
+            return "E";
+    }
+    return "?";
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+class Runner {
+public:
+    Runner(HeadlessHost& host, HeadlessReview& review, HeadlessAnalytics& analytics, int w, int h,
+           std::vector<std::string>* screenshots)
+        : host_(host),
+          review_(review),
+          analytics_(analytics),
+          width_(w),
+          height_(h),
+          screenshots_(screenshots) {}
+
+    /// 0 = go on; otherwise the exit code.
+    int run(const qa::Command& c) {
+        using qa::Op;
+        eng::Director& d = eng::Director::instance();
+        switch (c.op) {
+            case Op::Wait:
+                for (int64_t i = 0; i < c.frames; ++i) frame();
+                return 0;
+            case Op::Tap:
+                touch(eng::TouchPhase::Began, c);
+                touch(eng::TouchPhase::Ended, c);
+                break;
+            case Op::Down:
+                touch(eng::TouchPhase::Began, c);
+                break;
+            case Op::Move:
+                touch(eng::TouchPhase::Moved, c);
+                break;
+            case Op::Up:
+                touch(eng::TouchPhase::Ended, c);
+                break;
+            case Op::Cancel:
+                touch(eng::TouchPhase::Cancelled, c);
+                break;
+            case Op::KeyBack:
+                d.queueKey(eng::KEY_BACK, true);
+                d.queueKey(eng::KEY_BACK, false);
+                break;
+            case Op::Type:
+                d.queueText(c.text);
+                break;
+            case Op::Enter:
+                d.queueTextReturn();
+                break;
+            case Op::Host: {
+                HostEntry entry = hostEntry(c.text);
+                std::thread caller([entry] { entry(eng::native::currentEnv(), nullptr); });
+                caller.join();
+                return 0;
+            }
+            case Op::Ad:
+                host_.setAd(c.text == "shown"  ? HeadlessHost::Ad::Shown
+                            : c.text == "none" ? HeadlessHost::Ad::None
+                                               : HeadlessHost::Ad::Missing);
+                return 0;
+            case Op::Review:
+                review_.answer = c.text == "rate"      ? ReviewAnswer::Rate
+                                 : c.text == "decline" ? ReviewAnswer::Decline
+                                                       : ReviewAnswer::Later;
+                return 0;
+            case Op::Background:
+                if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
+                return 0;
+            case Op::Foreground:
+                if (auto* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
+                return 0;
+            case Op::Screenshot:
+                return screenshot(c);
+            case Op::PrintScreen:
+                say("screen: " + screenName());
+                return 0;
+            case Op::PrintStore:
+                say("store " + c.key + ": " + storeValue(c.key));
+                return 0;
+            case Op::PrintTexts:
+                say("texts: " + join(visibleTexts(), " | "));
+                return 0;
+            case Op::PrintSounds: {
+                takeSounds();
+                say("sounds: " + join(sounds_, ", "));
+                sounds_.clear();
+                return 0;
+            }
+            case Op::PrintAudio:
+                say(audioLine());
+                return 0;
+            case Op::PrintHost:
+                say(hostLine());
+                return 0;
+            case Op::PrintAnalytics:
+                say("analytics: " + join(analytics_.screenViews, ", "));
+                return 0;
+            case Op::ExpectScreen: {
+                std::string found = screenName();
+                if (found == c.text) return 0;
+                return fail(c, "screen " + c.text, "screen: " + found);
+            }
+            case Op::ExpectStore:
+                if (storeMatches(c.key, c.text)) return 0;
+                return fail(c, "store " + c.key + ": " + c.text, "store " + c.key + ": " + storeValue(c.key));
+            case Op::ExpectText:
+            case Op::ExpectNoText: {
+                auto texts = visibleTexts();
+                bool present = std::find(texts.begin(), texts.end(), c.text) != texts.end();
+                if (present == (c.op == Op::ExpectText)) return 0;
+                return fail(c, (c.op == Op::ExpectText ? "text '" : "no text '") + c.text + "'",
+                            "texts: " + join(texts, " | "));
+            }
+            case Op::ExpectSound: {
+                takeSounds();
+                std::vector<std::string> seen;
+                seen.swap(sounds_);
+                if (std::find(seen.begin(), seen.end(), c.text) != seen.end()) return 0;
+                return fail(c, "sound " + c.text, "sounds: " + join(seen, ", "));
+            }
+        }
+        // Input commands: one frame passes to deliver it.
+        frame();
+        return 0;
+    }
+
+private:
+    // One frame of the simulated clock; none passes while the app is in the background.
+    void frame() {
+        eng::Director& d = eng::Director::instance();
+        if (d.isAnimating()) d.tick(kFrame);
+    }
+
+    void touch(eng::TouchPhase phase, const qa::Command& c) {
+        eng::Director& d = eng::Director::instance();
+        eng::Vec2 px = d.getView() ? d.getView()->designToView({c.x, c.y}) : eng::Vec2{c.x, c.y};
+        d.queueTouches(phase, {{0, px}});
+    }
+
+    int screenshot(const qa::Command& c) {
+        std::error_code ec;
+        fs::path path(c.text);
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+        eng::SoftwareRenderer r(width_, height_);
+        eng::Director::instance().drawFrame(r);
+        if (!r.savePNG(c.text)) {
+            std::fprintf(stderr, "%d: cannot write the screenshot %s\n", c.line, c.text.c_str());
+            return 1;
+        }
+        if (screenshots_) screenshots_->push_back(c.text);
+        return 0;
+    }
+
+    void takeSounds() {
+        for (auto& s : eng::AudioEngine::instance().takePlayedEffects()) sounds_.push_back(std::move(s));
+    }
+
+    std::string audioLine() const {
+        const auto& a = eng::AudioEngine::instance();
+        const std::string& file = a.getMusicFile();
+        return "audio: music=" + (file.empty() ? std::string("none") : file) +
+               " state=" + stateName(a.getMusicState()) +
+               " music-volume=" + formatFloat(a.getBackgroundMusicVolume()) +
+               " effects-volume=" + formatFloat(a.getEffectsVolume());
+    }
+
+    std::string hostLine() const {
+        return "host: showApplovinFullAd=" + std::to_string(host_.adCalls) +
+               " showExitPop=" + std::to_string(host_.exitCalls) +
+               " review-shown=" + std::to_string(review_.shown) +
+               " open-url=" + std::to_string(gOpenedUrls.size());
+    }
+
+    static void say(const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+
+    static int fail(const qa::Command& c, const std::string& expected, const std::string& found) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%d: expected %s, found %s\n", c.line, expected.c_str(), found.c_str());
+        return 1;
+    }
+
+    HeadlessHost& host_;
+    HeadlessReview& review_;
+    HeadlessAnalytics& analytics_;
+    int width_, height_;
+    std::vector<std::string>* screenshots_;
+    std::vector<std::string> sounds_;  // effects seen since the last print / expect sound
+};
+
+bool readText(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+// A fresh folder for a run without --data-dir; removed afterwards.
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tavrin-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};
+    return buf.data();
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, std::vector<std::string>* screenshots) {
+    if (!eng::assets::locateDefault(options.exePath)) {
+        std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
+        return 2;
+    }
+    const std::string scriptPath =
+        options.script.empty() ? eng::assets::root() + "/qa/demo.qa" : options.script;
+    std::string source;
+    if (!readText(scriptPath, source)) {
+        std::fprintf(stderr, "tavrin: cannot read the script %s\n", scriptPath.c_str());
+        return 2;
+    }
+    std::vector<qa::Command> commands;
+    auto errors = qa::parse(source, commands);
+    if (!errors.empty()) {
+        for (const auto& e : errors) std::fprintf(stderr, "%d: %s\n", e.line, e.message.c_str());
+        return 2;
+    }
+
+    std::string dataDir = options.dataDir, tempDir;
+    if (dataDir.empty()) {
+        dataDir = tempDir = makeTempDir();
+        if (dataDir.empty()) {
+            std::fprintf(stderr, "tavrin: cannot make a temporary data folder\n");
+            return 2;
+        }
+    }
+
+    if (options.verbose) {
+        eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
+            std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
+        });
+    }
+    eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
+    eng::AudioEngine::instance().setBackend(nullptr);  // the engine records what would be heard
+
+    HeadlessHost host;
+    host.install();
+    auto reviewOwned = std::make_unique<HeadlessReview>();
+    auto analyticsOwned = std::make_unique<HeadlessAnalytics>();
+    HeadlessReview& review = *reviewOwned;
+    HeadlessAnalytics& analytics = *analyticsOwned;
+    eng::plugin::install(std::move(reviewOwned));
+    eng::plugin::install(std::move(analyticsOwned));
+    eng::plugin::setUrlOpener(&recordUrl);
+
+    if (options.seed) eng::seedRandom(*options.seed);
+    eng::Director& director = eng::Director::instance();
+    director.setView(std::make_unique<eng::View>(
+        "Tavrin", eng::Size{float(options.windowWidth), float(options.windowHeight)}));
+
+    // The launch, as a host runs it.
+    tavrin_start(eng::native::currentEnv());
+    eng::Application* app = eng::Application::getInstance();
+    int code = 0;
+    if (!app) {
+        std::fprintf(stderr, "tavrin: the game made no application object\n");
+        code = 1;
+    } else {
+        app->initGLContextAttrs();
+        app->applicationDidFinishLaunching();
+        Runner runner(host, review, analytics, options.windowWidth, options.windowHeight, screenshots);
+        for (const auto& c : commands)
+            if ((code = runner.run(c)) != 0) break;
+    }
+
+    // Shutdown: every scene, then the pictures they used.
+    director.reset();
+    eng::TextureCache::instance().clear();
+    eng::AutoreleasePool::instance().drain();
+    eng::plugin::setUrlOpener(nullptr);
+    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
+    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
+    host.uninstall();
+    eng::Store::setInstance(nullptr);
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDir, ec);
+    }
+    return code;
+}

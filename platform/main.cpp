@@ -1,0 +1,43 @@
+// The game binary: parses the command line and hands over to a platform.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/options.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tavrin: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(options.exePath).c_str(), stdout);
+        return 0;
+    }
+    if (options.headless) return runHeadless(options);
+    return runDesktop(options);
+}
+
+// Stand-in for builds without the desktop window: the desktop platform's own runDesktop
+// (platform/sdl) replaces this weak one at link time.
+__attribute__((weak)) int runDesktop(const Options& options) {
+    std::fprintf(stderr, "tavrin: this build has no desktop window; playing the %s headless\n",
+                 options.script.empty() ? "demo" : options.script.c_str());
+    Options headless = options;
+    headless.headless = true;
+    std::vector<std::string> shots;
+    int code = runHeadless(headless, &shots);
+    std::set<std::string> folders;
+    for (const auto& s : shots) {
+        std::error_code ec;
+        auto abs = std::filesystem::absolute(s, ec);
+        folders.insert((ec ? std::filesystem::path(s) : abs).parent_path().string());
+    }
+    for (const auto& f : folders) std::fprintf(stderr, "tavrin: screenshots written to %s\n", f.c_str());
+    return code;
+}

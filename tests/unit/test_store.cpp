@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tavrin-store-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+}  // namespace
+
+// --- getters and the shared instance -------------------------------------------------------
+
+TEST(Store, MissingKeyOrOtherTypeReadsZero) {
+    eng::MemoryStore s;
+    s.setBoolForKey("b", true);
+    s.setIntegerForKey("i", 7);
+    s.setFloatForKey("f", 2.5f);
+    EXPECT_TRUE(s.getBoolForKey("b"));
+    EXPECT_EQ(s.getIntegerForKey("i"), 7);
+    EXPECT_EQ(s.getFloatForKey("f"), 2.5f);
+    for (const char* k : {"i", "f", "nothing"}) EXPECT_FALSE(s.getBoolForKey(k)) << k;
+    for (const char* k : {"b", "f", "nothing"}) EXPECT_EQ(s.getIntegerForKey(k), 0) << k;
+    for (const char* k : {"b", "i", "nothing"}) EXPECT_EQ(s.getFloatForKey(k), 0.0f) << k;
+    // A key written with another type takes that type.
+    s.setIntegerForKey("b", 3);
+    EXPECT_FALSE(s.getBoolForKey("b"));
+    EXPECT_EQ(s.getIntegerForKey("b"), 3);
+}
+
+TEST(Store, InstanceDefaultsToMemoryAndNullRestoresIt) {
+    eng::Store::setInstance(nullptr);
+    eng::Store::instance().setIntegerForKey("k", 1);
+    EXPECT_TRUE(eng::Store::instance().flush());
+    EXPECT_NE(dynamic_cast<eng::MemoryStore*>(&eng::Store::instance()), nullptr);
+    auto mine = std::make_unique<eng::MemoryStore>();
+    eng::Store* raw = mine.get();
+    eng::Store::setInstance(std::move(mine));
+    EXPECT_EQ(&eng::Store::instance(), raw);
+    EXPECT_FALSE(eng::Store::instance().has("k"));
+    eng::Store::setInstance(nullptr);
+    EXPECT_NE(&eng::Store::instance(), raw);
+}
+
+// --- the text format -----------------------------------------------------------------------
+
+TEST(StoreFormat, EveryTypeAndAwkwardValuesRoundTrip) {
+    const float fmax = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    std::map<std::string, eng::Store::Value> values = {
+        {"isMusicOn", true},
+        {"password_reset", false},
+        {"Current_Balence", int32_t(2100)},
+        {"neg", int32_t(-45)},
+        {"imin", INT32_MIN},
+        {"imax", INT32_MAX},
+        {"AdScaleRatio", 0.92f},
+        {"third", 1.0f / 3.0f},
+        {"fmax", fmax},
+        {"fmin", -fmax},
+        {"tiny", tiny},
+        {"normmin", std::numeric_limits<float>::min()},
+        {"zero", 0.0f},
+        {"negzero", -0.0f},
+        {"inf", INFINITY},
+        {"ninf", -INFINITY},
+        {"big", 16777217.0f},
+        {"", int32_t(5)},
+    };
+    std::string text = eng::FileStore::serialize(values);
+    std::map<std::string, eng::Store::Value> back;
+    ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+    ASSERT_EQ(back.size(), values.size());
+    for (const auto& [key, v] : values) {
+        ASSERT_TRUE(back.count(key)) << key;
+        ASSERT_EQ(back[key].index(), v.index()) << key;
+        if (const float* f = std::get_if<float>(&v)) {
+            float g = std::get<float>(back[key]);
+            EXPECT_EQ(std::memcmp(f, &g, sizeof g), 0) << key << ": " << *f << " came back as " << g;
+        } else {
+            EXPECT_EQ(back[key], v) << key;
+        }
+    }
+
+    std::map<std::string, eng::Store::Value> nan = {{"n", std::numeric_limits<float>::quiet_NaN()}};
+    ASSERT_TRUE(eng::FileStore::parse(eng::FileStore::serialize(nan), back));
+    EXPECT_TRUE(std::isnan(std::get<float>(back["n"])));
+}
+
+TEST(StoreFormat, FileLooksAsDocumented) {
+    std::map<std::string, eng::Store::Value> values = {
+        {"isMusicOn", true}, {"Current_Balence", int32_t(300)}, {"AdScaleRatio", 0.92f}};
+    EXPECT_EQ(eng::FileStore::serialize(values),
+              "tavrin-store 1\n"
+              "f AdScaleRatio 0.920000017\n"
+              "i Current_Balence 300\n"
+              "b isMusicOn 1\n"
+              "end\n");
+}
+
+TEST(StoreFormat, KeysAreEncoded) {
+    struct Case {
+        std::string key, written;
+    };
+    for (const Case& c :
+         {Case{"with space", "with%20space"}, Case{"50%", "50%25"}, Case{"tab\there", "tab%09here"},
+          Case{"new\nline", "new%0Aline"}, Case{"cr\r", "cr%0D"}, Case{"del\x7f", "del%7F"},
+          Case{std::string("nul\0x", 5), "nul%00x"}, Case{"ключ €", "ключ%20€"}, Case{"%20", "%2520"}}) {
+        std::map<std::string, eng::Store::Value> values = {{c.key, int32_t(1)}};
+        std::string text = eng::FileStore::serialize(values);
+        EXPECT_NE(text.find("\ni " + c.written + " 1\n"), std::string::npos) << text;
+        std::map<std::string, eng::Store::Value> back;
+        ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+        EXPECT_EQ(back.begin()->first, c.key);
+    }
+    // Lower-case hex is read as well.
+    std::map<std::string, eng::Store::Value> back;
+    ASSERT_TRUE(eng::FileStore::parse("tavrin-store 1\ni a%2fb 1\nend\n", back));
+    EXPECT_TRUE(back.count("a/b"));
+}
+
+TEST(StoreFormat, StrictParserRefusesEveryFault) {
+    const std::string head = "tavrin-store 1\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"header only", head},
+        {"no trailer", head + "i a 1\n"},
+        {"trailer cut short", head + "i a 1\nen"},
+        {"wrong header", "tavrin-store\ni a 1\nend\n"},
+        {"future version", "tavrin-store 2\nend\n"},
+        {"text after the trailer", head + "end\ni a 1\n"},
+        {"blank line after the trailer", head + "end\n\n"},
+        {"blank line", head + "\nend\n"},
+        {"unknown type", head + "s a hello\nend\n"},
+        {"type word", head + "int a 1\nend\n"},
+        {"missing value", head + "i a\nend\n"},
+        {"missing key and value", head + "i\nend\n"},
+        {"raw space in key", head + "i a b 1\nend\n"},
+        {"raw tab in key", head + "i a\tb 1\nend\n"},
+        {"bool 2", head + "b a 2\nend\n"},
+        {"bool word", head + "b a true\nend\n"},
+        {"int overflow", head + "i a 2147483648\nend\n"},
+        {"int underflow", head + "i a -2147483649\nend\n"},
+        {"int with plus", head + "i a +1\nend\n"},
+        {"int with fraction", head + "i a 1.5\nend\n"},
+        {"int empty minus", head + "i a -\nend\n"},
+        {"float garbage", head + "f a 1.2.3\nend\n"},
+        {"float with comma", head + "f a 0,5\nend\n"},
+        {"float hex", head + "f a 0x1p3\nend\n"},
+        {"float out of range", head + "f a 1e39\nend\n"},
+        {"trailing blank", head + "i a 1 \nend\n"},
+        {"carriage return", head + "i a 1\r\nend\n"},
+        {"cut escape", head + "i a% 1\nend\n"},
+        {"short escape", head + "i a%4 1\nend\n"},
+        {"bad escape", head + "i a%zz 1\nend\n"},
+        {"duplicate key", head + "i a 1\nb a 0\nend\n"},
+        {"duplicate through escape", head + "i a 1\ni %61 2\nend\n"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, eng::Store::Value> out = {{"kept", true}};
+        EXPECT_FALSE(eng::FileStore::parse(c.text, out)) << c.what;
+        EXPECT_EQ(out.size(), 1u) << c.what << ": output changed on failure";
+    }
+    std::map<std::string, eng::Store::Value> out;
+    EXPECT_TRUE(eng::FileStore::parse(head + "end\n", out));
+    EXPECT_TRUE(eng::FileStore::parse(head + "i a 1\nend", out));  // last line end may lack its newline
+}
+
+// --- the file store ------------------------------------------------------------------------
+
+TEST_F(FileStoreTest, ValuesSurviveAReopen) {
+    {
+        eng::FileStore s(dir.string());
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_TRUE(s.quarantined().empty());
+        s.setBoolForKey("isSoundOn", false);
+        s.setIntegerForKey("Pssword_1", 0);
+        s.setIntegerForKey("Current_Balence", 2500);
+        s.setFloatForKey("AdScaleRatio", 0.92f);
+        ASSERT_TRUE(s.flush());
+        EXPECT_TRUE(s.isPersistent());
+        EXPECT_EQ(s.path(), (dir / "store").string());
+    }
+    eng::FileStore s(dir.string());
+    EXPECT_TRUE(s.has("isSoundOn"));
+    EXPECT_FALSE(s.getBoolForKey("isSoundOn"));
+    EXPECT_TRUE(s.has("Pssword_1"));
+    EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 2500);
+    EXPECT_EQ(s.getFloatForKey("AdScaleRatio"), 0.92f);
+    EXPECT_FALSE(fs::exists(dir / "store.tmp"));
+}
+
+TEST_F(FileStoreTest, CreatesMissingFolders) {
+    fs::path deep = dir / "a" / "b" / "c";
+    eng::FileStore s(deep.string());
+    s.setIntegerForKey("k", 1);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(eng::FileStore(deep.string()).getIntegerForKey("k"), 1);
+}
+
+TEST_F(FileStoreTest, UnflushedChangesAreNotOnDisk) {
+    {
+        eng::FileStore s(dir.string());
+        s.setIntegerForKey("k", 1);
+        ASSERT_TRUE(s.flush());
+        s.setIntegerForKey("k", 2);  // the process ends before the flush
+    }
+    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("k"), 1);
+}
+
+TEST_F(FileStoreTest, LeftoverTempFileFromACrashIsIgnored) {
+    {
+        eng::FileStore s(dir.string());
+        s.setIntegerForKey("Current_Balence", 700);
+        ASSERT_TRUE(s.flush());
+    }
+    const std::string before = readFile(dir / "store");
+    // A crash in the middle of a save leaves a torn temporary file behind.
+    writeFile(dir / "store.tmp", "tavrin-store 1\ni Current_Balence 9");
+
+    eng::FileStore s(dir.string());
+    EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 700);
+    EXPECT_TRUE(s.quarantined().empty());
+    EXPECT_EQ(readFile(dir / "store"), before);
+    s.setIntegerForKey("Current_Balence", 800);
+    ASSERT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(dir / "store.tmp"));
+    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("Current_Balence"), 800);
+}
+
+TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
+    const std::string torn1 = "tavrin-store 1\ni Current_Balence 12";
+    const std::string torn2 = "garbage\n";
+    writeFile(dir / "store", torn1);
+    writeFile(dir / "store.unreadable-1", "someone else's file");  // taken names are skipped
+
+    testing::internal::CaptureStderr();
+    {
+        eng::FileStore s(dir.string());
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-2").string());
+        s.setIntegerForKey("Current_Balence", 100);
+        ASSERT_TRUE(s.flush());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("store.unreadable-2"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(readFile(dir / "store.unreadable-1"), "someone else's file");
+    EXPECT_EQ(readFile(dir / "store.unreadable-2"), torn1);
+
+    // A second unreadable file gets the next free name.
+    writeFile(dir / "store", torn2);
+    testing::internal::CaptureStderr();
+    eng::FileStore s(dir.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-3").string());
+    EXPECT_EQ(readFile(dir / "store.unreadable-2"), torn1);
+    EXPECT_EQ(readFile(dir / "store.unreadable-3"), torn2);
+    EXPECT_FALSE(fs::exists(dir / "store"));
+}
+
+TEST_F(FileStoreTest, StoreThatIsAFolderIsMovedAside) {
+    fs::create_directory(dir / "store");
+    testing::internal::CaptureStderr();
+    eng::FileStore s(dir.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-1").string());
+    EXPECT_TRUE(fs::is_directory(dir / "store.unreadable-1"));
+    s.setBoolForKey("k", true);
+    EXPECT_TRUE(s.flush());
+}
+
+TEST_F(FileStoreTest, UnwritableFolderKeepsStateInMemoryAndWarnsOnce) {
+    // A folder below a regular file can be created by nobody, root included.
+    writeFile(dir / "file", "x");
+    const fs::path blocked = dir / "file" / "data";
+
+    testing::internal::CaptureStderr();
+    eng::FileStore s(blocked.string());
+    s.setIntegerForKey("Current_Balence", 300);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.isPersistent());
+    s.setBoolForKey("isMusicOn", false);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.flush());
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 300);
+    EXPECT_FALSE(s.getBoolForKey("isMusicOn"));
+    EXPECT_TRUE(s.has("isMusicOn"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot save to " + blocked.string()), std::string::npos) << err;
+    EXPECT_NE(err.find("keeping the game state in memory"), std::string::npos) << err;
+
+    // Later flushes keep trying: once the folder can be made, the state lands on disk.
+    fs::remove(dir / "file");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(s.isPersistent());
+    EXPECT_EQ(eng::FileStore(blocked.string()).getIntegerForKey("Current_Balence"), 300);
+}
+
+TEST_F(FileStoreTest, ReadOnlyFilesystemKeepsStateInMemory) {
+    // /proc refuses new files for root as well.
+    testing::internal::CaptureStderr();
+    eng::FileStore s("/proc/tavrin-store-test");
+    s.setIntegerForKey("k", 1);
+    EXPECT_FALSE(s.flush());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.getIntegerForKey("k"), 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
