@@ -1,3 +1,261 @@
 #include "level_1.h"
 
-bool level_1::init() { return Layer::init(); }
+#include "app/StoreKeys.h"
+#include "engine/action.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "screens/Level_Screen.h"
+
+using namespace eng;
+
+namespace {
+
+Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
+
+Sprite* addSprite(Node* parent, const char* file, Vec2 pos) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(pos);
+    s->setScale(designScale());
+    parent->addChild(s, 0);
+    return s;
+}
+
+std::string placeKey(int place) { return indexedKey(keys::Pssword_bool_fmt, place); }
+std::string digitKey(int place) { return indexedKey(keys::Pssword_fmt, place); }
+
+// Keypad grid: key number -> place.
+struct KeyPlace {
+    int key;
+    float x, y;
+};
+constexpr KeyPlace kKeypad[16] = {
+    {1, 130, 660},  {2, 260, 660},  {3, 390, 660},  {13, 590, 660},  //
+    {4, 130, 560},  {5, 260, 560},  {6, 390, 560},  {14, 590, 560},  //
+    {7, 130, 460},  {8, 260, 460},  {9, 390, 460},  {15, 590, 460},  //
+    {10, 130, 360}, {11, 260, 360}, {12, 390, 360}, {16, 590, 360},
+};
+
+constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
+
+/// The digit a key enters, or -1 for keys that enter none.
+int digitOfKey(int key) {
+    if (key >= 1 && key <= 9) return key;
+    if (key == 11) return 0;
+    return -1;
+}
+
+}  // namespace
+
+bool level_1::init() {
+    if (!Layer::init()) return false;
+
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
+    listener->onTouchesMoved = [this](const TouchBatch& t, Event* e) { onTouchesMoved(t, e); };
+    listener->onTouchesEnded = [this](const TouchBatch& t, Event* e) { onTouchesEnded(t, e); };
+    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+
+    backgroundSprite = addSprite(this, "play_bg.png", at(384, 512));
+    backButton = addSprite(this, "back.png", at(84, 962));
+    nextButton = addSprite(this, "back.png", at(687, 962));
+    nextButton->setRotation(180);
+    nextButton->setVisible(false);
+
+    namePage = Layer::create();
+    namePage->setPosition(at(0, 0));
+    addChild(namePage, 0);
+    pinPage = Layer::create();
+    pinPage->setPosition(at(768, 0));
+    addChild(pinPage, 0);
+
+    nameTitle = addSprite(namePage, "your_name.png", at(395, 862));
+    cardSprite = addSprite(namePage, "ATM_Card.png", at(384, 512));
+
+    nameBox = TextBox::create({381, 57}, "inputBox.png");
+    nameBox->setPosition(252, 49);
+    nameBox->setFont("Arial", 30);
+    nameBox->setPlaceHolder("Enter Your Name");
+    nameBox->setPlaceholderFontColor(Color3B::white());
+    nameBox->setMaxLength(33);
+    nameBox->setReturnType(KeyboardReturnType::Done);
+    nameBox->setInputMode(InputMode::SingleLine);
+    nameBox->setDelegate(this);
+    cardSprite->addChild(nameBox, 0);
+
+    pinTitle = addSprite(pinPage, "your_pin.png", at(395, 862));
+    const float digitX[4] = {270, 320, 370, 420};
+    for (int p = 1; p <= 4; ++p) {
+        Label* l = Label::createWithTTF("0", "DUSTY Muffin.ttf", 50);
+        l->setPosition(at(digitX[p - 1], 785));
+        l->setTextColor({0, 0, 0, 255});
+        l->setVisible(false);
+        pinPage->addChild(l, 0);
+        pinDigitLabels[p] = l;
+    }
+    keypadBoard = addSprite(pinPage, "bords.png", at(384, 512));
+    for (int key = 1; key <= 16; ++key) {
+        const KeyPlace* place = nullptr;
+        for (const KeyPlace& k : kKeypad)
+            if (k.key == key) place = &k;
+        std::string file = indexedKey("%d.png", key);
+        keySprites[key] = addSprite(pinPage, file.c_str(), at(place->x, place->y));
+    }
+
+    password_chack();
+    entryComplete = false;
+    return true;
+}
+
+// --- touches ------------------------------------------------------------------------------
+
+void level_1::onTouchesBegan(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    const Vec2 p = convertToNodeSpace(touches.front()->getLocation());
+
+    for (int key = 1; key <= 16; ++key) {
+        if (keySprites[key]->getBoundingBox().containsPoint(p) && !touchLocked && currentPage == PinPage) {
+            lockTouches();
+            keyPressed(key);
+        }
+    }
+    if (backButton->getBoundingBox().containsPoint(p) && !touchLocked) {
+        lockTouches();
+        back();
+    } else if (nextButton->getBoundingBox().containsPoint(p) && !touchLocked && nextButton->isVisible()) {
+        lockTouches();
+        next();
+    }
+}
+
+void level_1::onTouchesMoved(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    const Vec2 p = convertToNodeSpace(touches.front()->getLocation());
+    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+}
+
+void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
+
+void level_1::lockTouches() {
+    touchLocked = true;
+    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+}
+
+void level_1::touch_true() { touchLocked = false; }
+
+// --- keypad -------------------------------------------------------------------------------
+
+void level_1::keyPressed(int key) {
+    pressEffect(keySprites[key]);
+    const int digit = digitOfKey(key);
+    if (digit >= 0) {
+        digitEntry(digit);
+        playEffect("atm_pin_beep.mp3");
+        completionCheck();
+    } else if (key == kCancelKey) {
+        playEffect("tap button.mp3");
+        switchScreen(Level_Screen::createScene(), 1.0);
+    } else if (key == kClearKey) {
+        playEffect("tap button.mp3");
+        clearEntry();
+    } else if (key == kConfirmKey && entryComplete) {
+        playEffect("tap button.mp3");
+        for (int p = 1; p <= 4; ++p) storeInt(digitKey(p).c_str(), pinDigits[p]);
+        switchScreen(Level_Screen::createScene(), 1.0);
+    }
+}
+
+void level_1::clearEntry() {
+    for (int p = 1; p <= 4; ++p) pinDigitLabels[p]->setVisible(false);
+    for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
+    entryComplete = false;
+    storeBool(keys::password_reset, false);
+}
+
+void level_1::digitEntry(int digit) {
+    if (store().getBoolForKey(keys::password_reset)) {
+        if (entryComplete) return;  // four places already typed in this stay
+        // A PIN from before: start a new entry with this digit.
+        for (int p = 1; p <= 4; ++p) pinDigitLabels[p]->setVisible(false);
+        for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
+        pinDigits[1] = digit;
+        showDigit(1, digit);
+        storeBool(placeKey(1).c_str(), true);
+        storeBool(keys::password_reset, false);
+        return;
+    }
+    for (int p = 1; p <= 4; ++p) {
+        if (!store().getBoolForKey(placeKey(p))) {
+            pinDigits[p] = digit;
+            storeBool(placeKey(p).c_str(), true);
+            showDigit(p, digit);
+            return;
+        }
+    }
+}
+
+void level_1::completionCheck() {
+    for (int p = 1; p <= 4; ++p)
+        if (!store().getBoolForKey(placeKey(p))) return;
+    storeBool(keys::password_reset, true);
+    entryComplete = true;
+}
+
+void level_1::showDigit(int place, int digit) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", digit);
+    pinDigitLabels[place]->setString(text);
+    pinDigitLabels[place]->setVisible(true);
+}
+
+void level_1::password_chack() {
+    if (!store().getBoolForKey(keys::password_reset)) {
+        for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
+        return;
+    }
+    for (int p = 1; p <= 4; ++p) showDigit(p, store().getIntegerForKey(digitKey(p)));
+}
+
+// --- pages --------------------------------------------------------------------------------
+
+void level_1::back() {
+    if (currentPage == NamePage) {
+        playEffect("tap button.mp3");
+        pressEffect(backButton);
+        switchScreen(Level_Screen::createScene(), 1.0);
+        return;
+    }
+    currentPage = NamePage;
+    playEffect("tap button.mp3");
+    pressEffect(backButton);
+    scheduleOnce("password_chack", 0.8, [this] { password_chack(); });
+    entryComplete = false;
+    pinPage->runAction(MoveTo::create(0.5, at(768, 0)));
+    namePage->runAction(MoveTo::create(0.5, at(0, 0)));
+}
+
+void level_1::next() {
+    if (currentPage != NamePage) return;
+    currentPage = PinPage;
+    password_chack();
+    playEffect("tap button.mp3");
+    nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
+                                            ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
+    pinPage->runAction(MoveTo::create(0.5, at(0, 0)));
+    namePage->runAction(MoveTo::create(0.5, at(-768, 0)));
+}
+
+// --- name box -----------------------------------------------------------------------------
+
+void level_1::editBoxEditingDidBegin(TextBox* box) {
+    eng::log("editBox %p DidBegin !", static_cast<void*>(box));
+}
+
+void level_1::editBoxEditingDidEnd(TextBox* box) { eng::log("editBox %p DidEnd !", static_cast<void*>(box)); }
+
+void level_1::editBoxTextChanged(TextBox*, const std::string&) {}
+
+void level_1::editBoxReturn(TextBox* box) {
+    eng::log("editBox %p was returned !", static_cast<void*>(box));
+    nextButton->setVisible(true);
+}

@@ -1,3 +1,165 @@
 #include "Level_Screen.h"
 
-bool Level_Screen::init() { return Layer::init(); }
+#include "app/CommanBridge.h"
+#include "app/StoreKeys.h"
+#include "engine/action.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "levels/level_1.h"
+#include "levels/level_2.h"
+#include "levels/level_3.h"
+#include "screens/Main_Screen.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kFont = "Arial Rounded MT Bold";
+
+Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
+
+Sprite* addSprite(Layer* screen, const char* file, Vec2 pos) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(pos);
+    s->setScale(designScale());
+    screen->addChild(s, 0);
+    return s;
+}
+
+Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible) {
+    Label* l = Label::createWithSystemFont(text, kFont, size);
+    l->setPosition(pos);
+    l->setTextColor({colour.r, colour.g, colour.b, 255});
+    l->setVisible(visible);
+    screen->addChild(l, 0);
+    return l;
+}
+
+Action* cloudDrift(Vec2 left, Vec2 right, double firstMove, double crossing) {
+    return RepeatForever::create(Sequence::create({MoveTo::create(firstMove, left), MoveTo::create(0, right),
+                                                   DelayTime::create(0.3), MoveTo::create(crossing, left)}));
+}
+
+}  // namespace
+
+bool Level_Screen::init() {
+    if (!Layer::init()) return false;
+
+    CommanBridge::getInstance()->showFullAd();
+
+    scheduleOnce("enableKeypad", 1.0, [this] { enableKeypad(); });
+    setKeypadEnabled(true);
+    touchListener = EventListenerTouchAllAtOnce::create();
+    touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
+    touchListener->onTouchesMoved = [this](const TouchBatch& t, Event* e) { onTouchesMoved(t, e); };
+    touchListener->onTouchesEnded = [this](const TouchBatch& t, Event* e) { onTouchesEnded(t, e); };
+    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    backgroundSprite = addSprite(this, "level_background.png", at(384, 512));
+    cloudSprites[0] = addSprite(this, "cloud_1.png", at(606, 931));
+    cloudSprites[1] = addSprite(this, "cloud_2.png", at(226, 773));
+
+    snowEffect = ParticleSnow::create();
+    snowEffect->setPosition(at(384, 1024));
+    snowEffect->setScale(designScale());
+    snowEffect->setSpeed(80);
+    addChild(snowEffect, 0);
+
+    levelButtons[0] = addSprite(this, "Level_1.png", at(135, 322));
+    levelButtons[1] = addSprite(this, "Level_2.png", at(390, 294));
+    levelButtons[2] = addSprite(this, "Level_3.png", at(633, 297));
+
+    homeButton = addSprite(this, "Home.png", at(-560, 975));
+    homeButton->setScale(0.6f * designScale());
+    homeButton->setOpacity(255);
+
+    balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
+    char balance[32];
+    std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
+    balanceLabel = addLabel(this, balance, 30, at(663, 976), Color3B::white(), true);
+
+    sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
+    sparkleEffect->setPosition(at(384, 512));
+    sparkleEffect->setScale(designScale());
+    addChild(sparkleEffect, 0);
+
+    pinCaptionLabel = addLabel(this, "Update Your PIN", 30, at(136, 180), Color3B::black(), false);
+    const float digitX[4] = {85, 120, 155, 190};
+    for (int p = 0; p < 4; ++p)
+        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), Color3B::black(), false);
+
+    cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
+    cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));
+    homeButton->runAction(Sequence::create({DelayTime::create(1.5), MoveTo::create(0.5, at(60, 965))}));
+    sparkleEffect->stopSystem();
+
+    if (store().getBoolForKey(keys::password_reset)) {
+        pinCaptionLabel->setVisible(true);
+        for (int p = 1; p <= 4; ++p) {
+            char digit[16];
+            std::snprintf(digit, sizeof digit, "%d",
+                          store().getIntegerForKey(indexedKey(keys::Pssword_fmt, p).c_str()));
+            pinDigitLabels[p - 1]->setString(digit);
+            pinDigitLabels[p - 1]->setVisible(true);
+        }
+    }
+    return true;
+}
+
+void Level_Screen::enableKeypad() { setKeypadEnabled(true); }
+
+void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+
+    for (int i = 0; i < 3; ++i) {
+        if (levelButtons[i]->getBoundingBox().containsPoint(p)) {
+            openLevel(i);
+            return;
+        }
+    }
+    if (homeButton->getBoundingBox().containsPoint(p)) goHome();
+}
+
+void Level_Screen::openLevel(int index) {
+    touchListener->setEnabled(false);
+    playEffect("particle_sparkle.mp3");
+    pressEffect(levelButtons[index]);
+    sparkleEffect->setPosition(levelButtons[index]->getPosition());
+    sparkleEffect->resetSystem();
+    switch (index) {
+        case 0:
+            switchScreen(level_1::createScene(), 1.0);
+            break;
+        case 1:
+            switchScreen(level_3::createScene(), 1.0);
+            break;
+        default:
+            switchScreen(level_2::createScene(), 0.5);
+            break;
+    }
+}
+
+void Level_Screen::goHome() {
+    playEffect("tap button.mp3");
+    touchListener->setEnabled(false);
+    homeButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(0.5), designY(0.5)),
+                                            ScaleTo::create(0.2, designX(0.6), designY(0.6))}));
+    switchScreen(Main_Screen::createScene(), 1.0);
+}
+
+void Level_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+}
+
+void Level_Screen::onTouchesEnded(const TouchBatch&, Event*) {}
+
+void Level_Screen::onKeyReleased(int keyCode) {
+    if (keyCode != KEY_BACK) return;
+    setKeypadEnabled(false);
+    switchScreen(Main_Screen::createScene(), 0.7);
+}

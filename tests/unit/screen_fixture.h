@@ -1,0 +1,38 @@
+// A clean engine with the game's design size, an empty memory store and silent audio, for
+// running one screen as the first scene and tapping it at design points.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/audio.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "engine_fixture.h"
+
+class ScreenTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        screenSize = {768, 1024};
+        eng::Store::setInstance(nullptr);  // a fresh, empty store
+        eng::AudioEngine::instance().reset();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        eng::TextureCache::instance().clear();
+        eng::Store::setInstance(nullptr);
+        eng::AudioEngine::instance().reset();
+    }
+
+    /// One touch down and up at a design point; one frame passes.
+    void tap(float x, float y) {
+        const eng::Vec2 px = director().getView()->designToView({x, y});
+        director().queueTouches(eng::TouchPhase::Began, {{0, px}});
+        director().queueTouches(eng::TouchPhase::Ended, {{0, px}});
+        frames(1);
+    }
+    void wait(double seconds) { frames(int(seconds * 60 + 0.5)); }
+    /// Effects played since the last call.
+    std::vector<std::string> sounds() { return eng::AudioEngine::instance().takePlayedEffects(); }
+};
