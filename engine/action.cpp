@@ -45,14 +45,17 @@ MoveBy* MoveBy::create(double duration, Vec2 delta) { return pooled(new MoveBy(d
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    previous_ = target->getPosition();
+    startX_ = previous_.x;
+    startY_ = previous_.y;
 }
 
 void MoveBy::update(float t) {
     // Whatever else moved the node since the last step is kept: moves add up.
     Vec2 current = target_->getPosition();
-    start_ = start_ + (current - previous_);
-    Vec2 next = start_ + delta_ * t;
+    startX_ += double(current.x) - double(previous_.x);
+    startY_ += double(current.y) - double(previous_.y);
+    Vec2 next{float(startX_ + double(delta_.x) * t), float(startY_ + double(delta_.y) * t)};
     target_->setPosition(next);
     previous_ = next;
 }

@@ -66,7 +66,8 @@ public:
 protected:
     MoveBy(double d, Vec2 delta) : ActionInterval(d), delta_(delta) {}
     Vec2 delta_;
-    Vec2 start_, previous_;
+    double startX_ = 0, startY_ = 0;  // double, so several stacked moves end exactly
+    Vec2 previous_;
 };
 
 /// Moves to a point: the offset is taken when the move starts, then it stacks like MoveBy.

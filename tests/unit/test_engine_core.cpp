@@ -325,3 +325,15 @@ TEST_F(EngineTest, DisabledListenerHearsNothingAndFrontNodeHearsFirst) {
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{2, 1, 1}));
 }
+
+TEST_F(EngineTest, ManyOverlappingMovesStillAddUpExactly) {
+    Layer* layer = runLayer();
+    Node* shops = Node::create();
+    layer->addChild(shops);
+    for (int press = 0; press < 5; ++press) {  // five presses, 0.5 s apart, each +1024
+        shops->runAction(MoveTo::create(2.0, {0, shops->getPositionY() + 1024}));
+        frames(30);
+    }
+    frames(120);
+    EXPECT_EQ(shops->getPositionY(), 5120.0f);
+}
