@@ -201,8 +201,9 @@ void Director::applyPendingScene() {
             old->onExit();
             old->cleanup();
         }
+        // A fade entering takes the scene still running as the one it fades out.
+        if (!incoming->isRunning()) incoming->onEnter();
         running_ = incoming;  // already retained by replaceScene
-        if (!running_->isRunning()) running_->onEnter();
         if (old) old->autorelease();
     }
 }

@@ -36,6 +36,7 @@ private:
     TextHAlignment h_ = TextHAlignment::Left;
     TextVAlignment v_ = TextVAlignment::Top;
     Texture* texture_ = nullptr;
+    uint8_t textAlpha_ = 255;  // alpha of setTextColor
 };
 
 /// Font lookup and rasterisation shared by labels and the text box.

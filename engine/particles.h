@@ -71,6 +71,7 @@ protected:
     bool active_ = true;
     double elapsed_ = 0, emitCarry_ = 0;
     std::vector<Vertex> verts_;
+    uint64_t rng_ = 0;  // private generator state (never the game's random numbers)
 };
 
 /// The built-in falling snow (covers the view width, falls down).

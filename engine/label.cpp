@@ -1,0 +1,278 @@
+#include "label.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "assets.h"
+#include "log.h"
+#include "renderer.h"
+#include "texture.h"
+#include "utf8.h"
+
+namespace eng {
+
+namespace fonts {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAliasFile = "fonts/aliases.txt";
+constexpr int kMaxTextureSide = 16384;
+
+struct Font {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+};
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+/// The alias table of the current asset root, read again when the file changes.
+struct AliasTable {
+    std::string path;
+    fs::file_time_type mtime{};
+    uintmax_t size = 0;
+    std::map<std::string, std::string> byName;  // lower-case name -> file
+    std::string fallback;
+};
+
+const AliasTable& aliases() {
+    static AliasTable table;
+    std::string path = assets::fullPath(kAliasFile);
+    std::error_code ec;
+    fs::file_time_type mtime{};
+    uintmax_t size = 0;
+    if (!path.empty()) {
+        mtime = fs::last_write_time(path, ec);
+        size = fs::file_size(path, ec);
+    }
+    if (path == table.path && mtime == table.mtime && size == table.size) return table;
+    table = AliasTable{path, mtime, size, {}, {}};
+    if (path.empty()) return table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = trim(line.substr(0, eq)), file = trim(line.substr(eq + 1));
+        if (name.empty() || file.empty()) continue;
+        if (lower(name) == "default")
+            table.fallback = file;
+        else
+            table.byName[lower(name)] = file;
+    }
+    return table;
+}
+
+std::string defaultPath() {
+    const AliasTable& t = aliases();
+    return t.fallback.empty() ? std::string() : assets::fullPath("fonts/" + t.fallback);
+}
+
+const Font* loadFont(const std::string& path) {
+    static std::map<std::string, std::unique_ptr<Font>> cache;
+    if (path.empty()) return nullptr;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second.get();
+    auto font = std::make_unique<Font>();
+    std::ifstream in(path, std::ios::binary);
+    font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
+        eng::log("font \"%s\" cannot be loaded", path.c_str());
+        font.reset();
+    }
+    return (cache[path] = std::move(font)).get();
+}
+
+struct Line {
+    std::vector<int> glyphs;
+    std::vector<float> x;  // pen position of each glyph
+    float width = 0;
+};
+
+}  // namespace
+
+std::string resolve(const std::string& nameOrFile) {
+    const AliasTable& t = aliases();
+    if (auto it = t.byName.find(lower(nameOrFile)); it != t.byName.end()) {
+        std::string p = assets::fullPath("fonts/" + it->second);
+        if (!p.empty()) return p;
+    }
+    for (const std::string& candidate : {nameOrFile, "fonts/" + nameOrFile}) {
+        std::string p = assets::fullPath(candidate);
+        if (!p.empty()) return p;
+    }
+    return defaultPath();
+}
+
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    char32_t cp;
+    for (size_t i = 0; i < s.size(); i += utf8::decode(s, i, cp)) ++n;
+    return n;
+}
+
+Texture* renderText(const std::string& text, const std::string& fontName, float size, TextHAlignment align) {
+    const Font* font = loadFont(resolve(fontName));
+    if (!font) font = loadFont(defaultPath());
+    if (!font) return nullptr;
+    const stbtt_fontinfo* info = &font->info;
+    if (!(size > 0) || !std::isfinite(size)) size = 1;
+    const float scale = stbtt_ScaleForMappingEmToPixels(info, size);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(info, &ascent, &descent, &lineGap);
+    const float lineHeight = float(ascent - descent + lineGap) * scale;
+
+    std::vector<Line> lines(1);
+    int prev = -1;
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        i += utf8::decode(text, i, cp);
+        if (cp == '\n') {
+            lines.emplace_back();
+            prev = -1;
+            continue;
+        }
+        if (cp < 0x20 || cp == 0x7F) continue;
+        Line& line = lines.back();
+        int g = stbtt_FindGlyphIndex(info, int(cp));
+        if (prev >= 0) line.width += scale * float(stbtt_GetGlyphKernAdvance(info, prev, g));
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
+        line.glyphs.push_back(g);
+        line.x.push_back(line.width);
+        line.width += scale * float(advance);
+        prev = g;
+    }
+
+    float maxWidth = 0;
+    for (const Line& l : lines) maxWidth = std::max(maxWidth, l.width);
+    const int w = std::min(kMaxTextureSide, int(std::ceil(maxWidth)));
+    const int h = std::min(kMaxTextureSide, int(std::ceil(lineHeight * float(lines.size()))));
+    std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
+    std::vector<unsigned char> glyph;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float left = 0;
+        if (align == TextHAlignment::Center) left = (float(w) - line.width) * 0.5f;
+        if (align == TextHAlignment::Right) left = float(w) - line.width;
+        const int baseline = int(std::floor(lineHeight * float(li) + float(ascent) * scale + 0.5f));
+        for (size_t k = 0; k < line.glyphs.size(); ++k) {
+            const float pen = left + line.x[k];
+            const float whole = std::floor(pen), shift = pen - whole;
+            int x0, y0, x1, y1;
+            stbtt_GetGlyphBitmapBoxSubpixel(info, line.glyphs[k], scale, scale, shift, 0, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw <= 0 || gh <= 0) continue;
+            glyph.assign(size_t(gw) * size_t(gh), 0);
+            stbtt_MakeGlyphBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale, shift, 0,
+                                          line.glyphs[k]);
+            const int ox = int(whole) + x0, oy = baseline + y0;
+            for (int gy = 0; gy < gh; ++gy) {
+                const int y = oy + gy;
+                if (y < 0 || y >= h) continue;
+                for (int gx = 0; gx < gw; ++gx) {
+                    const int x = ox + gx;
+                    if (x < 0 || x >= w) continue;
+                    uint8_t& c = coverage[size_t(y) * size_t(w) + size_t(x)];
+                    c = uint8_t(std::min(255, c + glyph[size_t(gy) * size_t(gw) + size_t(gx)]));
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> rgba(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = coverage[i];
+    }
+    return Texture::createWithPixels(w, h, std::move(rgba));
+}
+
+}  // namespace fonts
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
+    Label* l = new (std::nothrow) Label();
+    if (!l) return nullptr;
+    if (!l->init()) {
+        l->release();
+        return nullptr;
+    }
+    l->text_ = text;
+    l->font_ = font;
+    l->size_ = size;
+    l->rebuild();
+    l->autorelease();
+    return l;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size) {
+    return createWithSystemFont(text, fontFile, size);
+}
+
+Label::~Label() {
+    if (texture_) texture_->release();
+}
+
+void Label::setString(const std::string& utf8) {
+    if (utf8 == text_) return;
+    text_ = utf8;
+    rebuild();
+}
+
+void Label::setTextColor(Color4B c) {
+    Node::setColor({c.r, c.g, c.b});
+    textAlpha_ = c.a;
+}
+
+void Label::setColor(Color3B c) { Node::setColor(c); }
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    v_ = v;
+    if (h == h_) return;
+    h_ = h;
+    rebuild();
+}
+
+void Label::rebuild() {
+    Texture* t = fonts::renderText(text_, font_, size_, h_);
+    if (t) t->retain();
+    if (texture_) texture_->release();
+    texture_ = t;
+    setContentSize(t ? t->size() : Size{});
+}
+
+void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
+    const Size cs = getContentSize();
+    const uint8_t alpha = uint8_t((unsigned(opacity) * textAlpha_ + 127) / 255);
+    if (!texture_ || alpha == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
+    const Color3B c = getColor();
+    const Color4B tint{c.r, c.g, c.b, alpha};
+    Vertex q[4];
+    q[0] = {world.apply({0, 0}), 0, 1, tint};
+    q[1] = {world.apply({cs.width, 0}), 1, 1, tint};
+    q[2] = {world.apply({0, cs.height}), 0, 0, tint};
+    q[3] = {world.apply({cs.width, cs.height}), 1, 0, tint};
+    r.drawQuad(texture_, q, BlendMode::Alpha);
+}
+
+}  // namespace eng

@@ -1,0 +1,254 @@
+// The single-line text box: taps, typing through the director, limits, delegate order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "engine/textbox.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using namespace eng;
+
+struct Recorder : TextBoxDelegate {
+    std::vector<std::string> calls;
+    void editBoxEditingDidBegin(TextBox*) override { calls.push_back("begin"); }
+    void editBoxEditingDidEnd(TextBox*) override { calls.push_back("end"); }
+    void editBoxTextChanged(TextBox*, const std::string& text) override {
+        calls.push_back("changed:" + text);
+    }
+    void editBoxReturn(TextBox*) override { calls.push_back("return"); }
+};
+
+std::vector<bool> gKeyboard;  // what the platform's text input switch was told
+
+class TextBoxTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved_ = assets::root();
+        ASSERT_TRUE(assets::locateDefault(""));
+        gKeyboard.clear();
+        textinput::setHandler([](bool on) { gKeyboard.push_back(on); });
+        layer_ = runLayer();
+        box_ = TextBox::create({381, 57}, "inputBox.png");
+        ASSERT_NE(box_, nullptr);
+        box_->setPosition(384, 512);  // covers x 193.5..574.5, y 483.5..540.5
+        box_->setFont("Arial", 30);
+        box_->setPlaceHolder("Enter Your Name");
+        box_->setPlaceholderFontColor({255, 255, 255});
+        box_->setMaxLength(33);
+        box_->setDelegate(&rec_);
+        layer_->addChild(box_);
+        frames(1);
+    }
+    void TearDown() override {
+        textinput::setHandler(nullptr);
+        assets::setRoot(saved_);
+        EngineTest::TearDown();
+    }
+    /// A tap at a design point, through the platform input path.
+    void tap(float x, float y) {
+        const Vec2 px = director().getView()->designToView({x, y});
+        director().queueTouches(TouchPhase::Began, {{1, px}});
+        director().queueTouches(TouchPhase::Ended, {{1, px}});
+        frames(1);
+    }
+    void type(const std::string& text) {
+        director().queueText(text);
+        frames(1);
+    }
+    Label* label() const {
+        for (Node* n : box_->getChildren())
+            if (auto* l = dynamic_cast<Label*>(n)) return l;
+        return nullptr;
+    }
+    TextInputTarget* target() { return director().getEventDispatcher().getTextInputTarget(); }
+
+    std::string saved_;
+    Layer* layer_ = nullptr;
+    TextBox* box_ = nullptr;
+    Recorder rec_;
+};
+
+TEST_F(TextBoxTest, TapTypeAndReturnCallTheDelegateInOrder) {
+    tap(300, 520);
+    EXPECT_TRUE(box_->isEditing());
+    EXPECT_EQ(target(), box_);
+    type("Ann");
+    director().queueTextReturn();
+    frames(1);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"begin", "changed:Ann", "end", "return"}));
+    EXPECT_EQ(box_->getText(), "Ann");
+    EXPECT_FALSE(box_->isEditing());
+    EXPECT_EQ(target(), nullptr);
+    EXPECT_EQ(gKeyboard, (std::vector<bool>{true, false}));
+    // Typing after return goes nowhere.
+    type("x");
+    EXPECT_EQ(box_->getText(), "Ann");
+}
+
+TEST_F(TextBoxTest, ReturnOnAnEmptyBoxStillReports) {
+    tap(384, 512);
+    director().queueTextReturn();
+    frames(1);
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"begin", "end", "return"}));
+}
+
+TEST_F(TextBoxTest, TapsInsideStartEditingAndTapsOutsideEndIt) {
+    struct Case {
+        Vec2 at;
+        bool inside;
+    } cases[] = {{{384, 512}, true},  {{194, 484}, true},  {{574, 540}, true},  {{190, 512}, false},
+                 {{578, 512}, false}, {{384, 480}, false}, {{384, 544}, false}, {{50, 900}, false}};
+    for (const Case& c : cases) {
+        rec_.calls.clear();
+        tap(c.at.x, c.at.y);
+        EXPECT_EQ(box_->isEditing(), c.inside) << c.at.x << "," << c.at.y;
+        if (c.inside) {
+            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"begin"}));
+            tap(10, 10);  // away from the box
+            EXPECT_FALSE(box_->isEditing());
+            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"begin", "end"}));
+            EXPECT_EQ(target(), nullptr);
+        } else {
+            EXPECT_TRUE(rec_.calls.empty());
+        }
+    }
+    // A second tap inside while editing starts nothing new.
+    tap(384, 512);
+    tap(390, 515);
+    EXPECT_EQ(gKeyboard, (std::vector<bool>{true, false, true, false, true, false, true}));
+}
+
+TEST_F(TextBoxTest, TapsAreMappedThroughTheParentsTransform) {
+    // As on the card: the box is a child of a scaled sprite, placed in its unscaled space.
+    box_->removeFromParent();
+    Sprite* card = Sprite::create("ATM_Card.png");
+    card->setPosition(384, 512);
+    card->setScale(0.5f);
+    layer_->addChild(card);
+    TextBox* box = TextBox::create({100, 40}, "inputBox.png");
+    box->setAnchorPoint({0, 0});
+    box->setPosition(0, 0);  // the card's lower-left corner
+    card->addChild(box);
+    frames(1);
+    const Vec2 corner = card->convertToWorldSpace({0, 0});
+    tap(corner.x + 45, corner.y + 18);  // inside: the box is 50 x 20 on screen
+    EXPECT_TRUE(box->isEditing());
+    tap(corner.x + 55, corner.y + 10);  // inside the unscaled size, outside on screen
+    EXPECT_FALSE(box->isEditing());
+    box->setVisible(false);
+    tap(corner.x + 5, corner.y + 5);
+    EXPECT_FALSE(box->isEditing()) << "a hidden box takes no taps";
+}
+
+TEST_F(TextBoxTest, MaxLengthCountsCodePointsAndNeverCutsALetter) {
+    const std::string e = "\xC3\xA9";                      // é, 2 bytes
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // two 3-byte letters
+    struct Case {
+        const char* name;
+        std::vector<std::string> typed;
+        size_t letters, bytes;
+    } cases[] = {
+        {"ascii", {std::string(40, 'a')}, 33, 33},
+        {"40 two-byte letters at once", {}, 33, 66},
+        {"40 two-byte letters one by one", {}, 33, 66},
+        {"three-byte letters after 32", {std::string(32, 'a'), nihon}, 33, 35},
+        {"emoji", {std::string(31, 'a'), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}, 33, 39},
+    };
+    cases[1].typed.push_back("");
+    for (int i = 0; i < 40; ++i) {
+        cases[1].typed[0] += e;
+        cases[2].typed.push_back(e);
+    }
+    for (const Case& c : cases) {
+        box_->setText("");
+        box_->beginEditing();
+        for (const std::string& t : c.typed) box_->insertText(t);
+        EXPECT_EQ(fonts::utf8Length(box_->getText()), c.letters) << c.name;
+        EXPECT_EQ(box_->getText().size(), c.bytes) << c.name;
+        box_->endEditing();
+    }
+    // A full box reports no change for more typing.
+    box_->setText("");
+    box_->beginEditing();
+    box_->insertText(std::string(33, 'b'));
+    rec_.calls.clear();
+    box_->insertText("c");
+    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(box_->getText(), std::string(33, 'b'));
+}
+
+TEST_F(TextBoxTest, KeepsToOneLineWithoutControlCharacters) {
+    box_->beginEditing();
+    rec_.calls.clear();
+    box_->insertText("\n\r\t");
+    EXPECT_TRUE(rec_.calls.empty());
+    box_->insertText(
+        "Jo\nhn\t D\x7F"
+        "oe\xE2\x80\xA8!");
+    EXPECT_EQ(box_->getText(), "John Doe!");
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"changed:John Doe!"}));
+}
+
+TEST_F(TextBoxTest, BackspaceRemovesOneWholeLetter) {
+    tap(384, 512);
+    type("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80");
+    rec_.calls.clear();
+    const std::vector<std::string> after = {"a\xC3\xA9\xE6\x97\xA5", "a\xC3\xA9", "a", ""};
+    for (const std::string& expected : after) {
+        director().queueTextBackspace();
+        frames(1);
+        EXPECT_EQ(box_->getText(), expected);
+    }
+    director().queueTextBackspace();
+    frames(1);
+    EXPECT_EQ(rec_.calls.size(), 4u) << "backspace on an empty box changes nothing";
+    EXPECT_EQ(rec_.calls.back(), "changed:");
+}
+
+TEST_F(TextBoxTest, ShowsThePlaceholderWhenEmptyAndTheTextOtherwise) {
+    Label* l = label();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getString(), "Enter Your Name");
+    EXPECT_EQ(l->getColor(), (Color3B{255, 255, 255}));
+    box_->setFontColor({10, 20, 30});
+    box_->setText("Sam");
+    l = label();
+    EXPECT_EQ(l->getString(), "Sam");
+    EXPECT_EQ(l->getColor(), (Color3B{10, 20, 30}));
+    // Left-aligned with a padding, centred vertically.
+    const Rect r = l->getBoundingBox();
+    EXPECT_GT(r.minX(), 0);
+    EXPECT_LT(r.minX(), 20);
+    EXPECT_NEAR(r.midY(), 57 / 2.0f, 0.5f);
+    box_->setText("");
+    EXPECT_EQ(label()->getString(), "Enter Your Name");
+    // The background picture is stretched over the whole box.
+    int backgrounds = 0;
+    for (Node* n : box_->getChildren()) {
+        if (auto* s = dynamic_cast<Sprite*>(n)) {
+            EXPECT_EQ(s->getBoundingBox(), (Rect{0, 0, 381, 57}));
+            ++backgrounds;
+        }
+    }
+    EXPECT_EQ(backgrounds, 1);
+}
+
+TEST_F(TextBoxTest, LeavingTheSceneDropsTheKeyboardAndTheInputTarget) {
+    tap(384, 512);
+    ASSERT_EQ(target(), box_);
+    box_->removeFromParent();
+    EXPECT_EQ(target(), nullptr);
+    EXPECT_FALSE(box_->isEditing());
+    EXPECT_EQ(gKeyboard, (std::vector<bool>{true, false}));
+    type("ghost");  // nothing to deliver to, and nothing breaks
+    frames(2);
+}
+
+}  // namespace
