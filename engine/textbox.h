@@ -66,7 +66,7 @@ private:
     Label* label_ = nullptr;
     std::string text_, placeholder_, font_ = "Arial";
     float fontSize_ = 20;
-    Color3B placeholderColor_{170, 170, 170}, fontColor_{40, 40, 40};
+    Color3B placeholderColor_{170, 170, 170}, fontColor_{255, 255, 255};  // reads on a dark box
     int maxLength_ = 0;
     KeyboardReturnType returnType_ = KeyboardReturnType::Default;
     InputMode inputMode_ = InputMode::Any;
