@@ -1,0 +1,211 @@
+#include "gl_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdint>
+
+#include "engine/log.h"
+#include "engine/texture.h"
+
+namespace web {
+
+namespace {
+
+// The renderer whose GL objects are alive; textures of any other owner are left alone.
+GLRenderer* gLive = nullptr;
+
+const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec2 uScale;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+// Texels are premultiplied on upload; the tint multiplies colour and alpha, as the software
+// renderer does, so both blend modes take the source colour as it comes (ONE, ...).
+const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    vec4 t = texture2D(uTex, vUv);
+    gl_FragColor = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "tavrin: shader does not compile: %s\n", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint makeTexture(int w, int h, const uint8_t* rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamping is also what lets WebGL 1 sample textures whose sides are not powers of two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return t;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vs && fs) {
+        GLuint p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        glLinkProgram(p);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) {
+            program_ = p;
+        } else {
+            std::fprintf(stderr, "tavrin: shader program does not link\n");
+            glDeleteProgram(p);
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!program_) return;
+
+    aPos_ = glGetAttribLocation(program_, "aPos");
+    aUv_ = glGetAttribLocation(program_, "aUv");
+    aColor_ = glGetAttribLocation(program_, "aColor");
+    locScale_ = glGetUniformLocation(program_, "uScale");
+    locSampler_ = glGetUniformLocation(program_, "uTex");
+    glGenBuffers(1, &buffer_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = makeTexture(1, 1, white);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    gLive = this;
+}
+
+GLRenderer::~GLRenderer() {
+    if (gLive == this) gLive = nullptr;
+    if (white_) glDeleteTextures(1, &white_);
+    if (buffer_) glDeleteBuffers(1, &buffer_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void GLRenderer::setViewport(int widthPx, int heightPx) {
+    width_ = widthPx > 0 ? widthPx : 1;
+    height_ = heightPx > 0 ? heightPx : 1;
+}
+
+void GLRenderer::beginFrame(eng::Size design, eng::Color4B clear) {
+    design_ = design;
+    batch_.clear();
+    glViewport(0, 0, width_, height_);
+    glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!program_) return;
+    glUseProgram(program_);
+    float sx = design.width > 0 ? 2.0f / design.width : 0.0f;
+    float sy = design.height > 0 ? 2.0f / design.height : 0.0f;
+    glUniform2f(locScale_, sx, sy);
+    glUniform1i(locSampler_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const auto stride = GLsizei(sizeof(GpuVertex));
+    glEnableVertexAttribArray(GLuint(aPos_));
+    glEnableVertexAttribArray(GLuint(aUv_));
+    glEnableVertexAttribArray(GLuint(aColor_));
+    glVertexAttribPointer(GLuint(aPos_), 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(GLuint(aUv_), 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(GLuint(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+}
+
+unsigned GLRenderer::textureFor(eng::Texture* tex) {
+    if (!tex) return white_;
+    if (tex->backendHandle && tex->backendOwner == this)
+        return unsigned(reinterpret_cast<uintptr_t>(tex->backendHandle));
+    if (tex->width() <= 0 || tex->height() <= 0) return 0;
+    // Premultiplied copy: linear filtering then never bleeds the colour of transparent texels.
+    const std::vector<uint8_t>& src = tex->pixels();
+    std::vector<uint8_t> px(src.size());
+    for (size_t i = 0; i + 3 < src.size(); i += 4) {
+        unsigned a = src[i + 3];
+        px[i] = uint8_t((src[i] * a + 127) / 255);
+        px[i + 1] = uint8_t((src[i + 1] * a + 127) / 255);
+        px[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
+        px[i + 3] = uint8_t(a);
+    }
+    GLuint t = makeTexture(tex->width(), tex->height(), px.data());
+    if (!t) return 0;
+    tex->backendHandle = reinterpret_cast<void*>(uintptr_t(t));
+    tex->backendOwner = this;
+    tex->releaseBackend = &GLRenderer::releaseTexture;
+    ++liveTextures_;
+    return t;
+}
+
+void GLRenderer::releaseTexture(void* owner, void* handle) {
+    auto* self = static_cast<GLRenderer*>(owner);
+    if (!self || self != gLive) return;  // the context is gone with its textures
+    if (self->batchTexture_ == unsigned(reinterpret_cast<uintptr_t>(handle))) self->flush();
+    GLuint t = GLuint(reinterpret_cast<uintptr_t>(handle));
+    glDeleteTextures(1, &t);
+    --self->liveTextures_;
+}
+
+void GLRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) {
+    if (!program_ || !v || count < 3) return;
+    count -= count % 3;
+    unsigned t = textureFor(tex);
+    if (!t) return;
+    if (!batch_.empty() && (t != batchTexture_ || mode != batchMode_)) flush();
+    batchTexture_ = t;
+    batchMode_ = mode;
+    for (int i = 0; i < count; ++i) {
+        const eng::Vertex& s = v[i];
+        batch_.push_back({s.pos.x, s.pos.y, s.u, s.v, s.color.r, s.color.g, s.color.b, s.color.a});
+    }
+}
+
+void GLRenderer::flush() {
+    if (batch_.empty() || !program_) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchMode_ == eng::BlendMode::Additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+    else
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(GpuVertex)), batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    batch_.clear();
+}
+
+void GLRenderer::endFrame() { flush(); }
+
+}  // namespace web

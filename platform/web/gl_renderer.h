@@ -1,0 +1,48 @@
+// WebGL 1 (GLES2) renderer: textured, tinted triangles in design space, batched per texture
+// and blend mode. Textures are uploaded on first use and freed with the engine's texture.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/renderer.h"
+
+namespace web {
+
+class GLRenderer : public eng::Renderer {
+public:
+    /// Needs a current GL context. ok() is false when the shaders could not be built.
+    GLRenderer();
+    ~GLRenderer() override;
+    bool ok() const { return program_ != 0; }
+
+    /// Drawing-buffer size in pixels; the design area is stretched over all of it.
+    void setViewport(int widthPx, int heightPx);
+
+    void beginFrame(eng::Size design, eng::Color4B clear) override;
+    void drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) override;
+    void endFrame() override;
+
+    /// Textures uploaded and not yet freed (leak checks).
+    int liveTextures() const { return liveTextures_; }
+
+private:
+    struct GpuVertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    unsigned textureFor(eng::Texture* tex);
+    void flush();
+    static void releaseTexture(void* owner, void* handle);
+
+    unsigned program_ = 0, buffer_ = 0, white_ = 0;
+    int locScale_ = -1, locSampler_ = -1;
+    int aPos_ = -1, aUv_ = -1, aColor_ = -1;
+    int width_ = 1, height_ = 1;
+    eng::Size design_{768, 1024};
+    unsigned batchTexture_ = 0;
+    eng::BlendMode batchMode_ = eng::BlendMode::Alpha;
+    std::vector<GpuVertex> batch_;
+    int liveTextures_ = 0;
+};
+
+}  // namespace web

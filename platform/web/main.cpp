@@ -1,0 +1,263 @@
+// The game in a web browser: the launch, the frame loop on requestAnimationFrame, the canvas
+// and its WebGL context, and the page's visibility as the app's background and foreground.
+#include <cxxabi.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "app/GameApp.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/native.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "engine/view.h"
+#include "gl_renderer.h"
+#include "web_audio.h"
+#include "web_platform.h"
+#include "web_store.h"
+
+// Value of the page address's query parameter `name` (malloc'd), or null.
+EM_JS(char*, tavrin_query_param, (const char* name), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    if (p) stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(double, tavrin_random_seed, (), {
+    var a = new Uint32Array(2);
+    if (window.crypto && window.crypto.getRandomValues) window.crypto.getRandomValues(a);
+    else { a[0] = Math.random() * 4294967296; a[1] = Math.random() * 4294967296; }
+    return a[0] * 2097152 + (a[1] >>> 11);
+});
+
+EM_JS(void, tavrin_page_ready, (const char* title), {
+    document.title = UTF8ToString(title);
+    document.body.classList.add("tavrin-running");
+    Module.currentScreen = function() { return UTF8ToString(_tavrin_web_current_screen()); };
+    Module.frames = function() { return _tavrin_web_frames(); };
+    Module.gameTime = function() { return _tavrin_web_game_time(); };
+    Module.glTextures = function() { return _tavrin_web_gl_textures(); };
+    Module.texts = function() {
+        var t = UTF8ToString(_tavrin_web_texts());
+        return t ? t.split("\n") : [];
+    };
+    Module.tavrinReady = true;
+});
+
+EM_JS(void, tavrin_page_error, (const char* message), {
+    document.body.classList.add("tavrin-failed");
+    var s = document.getElementById("status");
+    if (s) s.textContent = UTF8ToString(message);
+});
+
+namespace {
+
+constexpr const char* kStoreKey = "tavrin.store";
+constexpr const char* kAssets = "/assets";
+constexpr double kMaxFrameTime = 0.1;  // a longer gap (a hidden tab, a dialog) counts as this
+constexpr int kMaxCanvasSide = 4096;
+
+std::unique_ptr<web::GLRenderer> gRenderer;
+double gLastFrameMs = 0;
+bool gHidden = false;
+int gBufferW = 0, gBufferH = 0;
+
+// The canvas drawing buffer follows the size the page gives it, at the device's pixel ratio;
+// the view's frame (touch pixels) is that buffer.
+void syncCanvasSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(web::kCanvas, &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0)) ratio = 1;
+    double w = std::max(1.0, cssW * ratio), h = std::max(1.0, cssH * ratio);
+    double fit = std::min(1.0, kMaxCanvasSide / std::max(w, h));
+    int bw = std::max(1, int(std::lround(w * fit))), bh = std::max(1, int(std::lround(h * fit)));
+    if (bw == gBufferW && bh == gBufferH) return;
+    gBufferW = bw;
+    gBufferH = bh;
+    emscripten_set_canvas_element_size(web::kCanvas, bw, bh);
+    if (eng::View* view = eng::Director::instance().getView()) view->setFrameSize({float(bw), float(bh)});
+    if (gRenderer) gRenderer->setViewport(bw, bh);
+}
+
+void frame() {
+    syncCanvasSize();
+    eng::Director& d = eng::Director::instance();
+    double now = emscripten_get_now();
+    if (!d.isAnimating()) {
+        gLastFrameMs = now;  // no time passes while the game is stopped
+        return;
+    }
+    double elapsed = (now - gLastFrameMs) / 1000.0;
+    // Screens faster than the frame interval (120 Hz and up) skip frames instead of running
+    // the game faster than it is paced.
+    if (elapsed < d.getAnimationInterval() * 0.75) return;
+    gLastFrameMs = now;
+    d.tick(std::clamp(elapsed, 0.0, kMaxFrameTime));
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    bool hidden = e->hidden != 0;
+    if (hidden == gHidden) return EM_FALSE;
+    gHidden = hidden;
+    eng::Application* app = eng::Application::getInstance();
+    if (!app) return EM_FALSE;
+    if (hidden) {
+        app->applicationDidEnterBackground();
+    } else {
+        gLastFrameMs = emscripten_get_now();
+        app->applicationWillEnterForeground();
+    }
+    return EM_FALSE;
+}
+
+bool parseSeed(const char* s, uint64_t& out) {
+    if (!s || !*s || std::string(s).find_first_not_of("0123456789") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s, &end, 10);
+    if (errno == ERANGE || *end) return false;
+    out = v;
+    return true;
+}
+
+void seedFromPage() {
+    char* param = tavrin_query_param("seed");
+    uint64_t seed = 0;
+    if (param && parseSeed(param, seed)) {
+        eng::seedRandom(seed);
+    } else {
+        if (param) std::fprintf(stderr, "tavrin: ignoring seed=%s (not a whole number)\n", param);
+        eng::seedRandom(uint64_t(tavrin_random_seed()));
+    }
+    std::free(param);
+}
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
+    eng::GLContextAttrs want = eng::View::getGLContextAttrs();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = want.alpha > 0;
+    attrs.depth = want.depth > 0;
+    attrs.stencil = want.stencil > 0;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_TRUE;  // the renderer writes premultiplied colour
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    return emscripten_webgl_create_context(web::kCanvas, &attrs);
+}
+
+// Labels a player can see, in drawing order: the label and every ancestor visible with no
+// zero scale, the label's own opacity above 0, and some text to show.
+void collectTexts(eng::Node* node, std::string& out) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    if (auto* label = dynamic_cast<eng::Label*>(node)) {
+        if (label->getOpacity() > 0 && !label->getString().empty()) {
+            if (!out.empty()) out += '\n';
+            out += label->getString();
+        }
+    }
+    for (eng::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Class name of the screen being shown or switched to ("none" before the first).
+EMSCRIPTEN_KEEPALIVE const char* tavrin_web_current_screen() {
+    static std::string name;
+    name = "none";
+    eng::Scene* scene = eng::Director::instance().getCurrentScreenScene();
+    if (scene && !scene->getChildren().empty()) {
+        eng::Node* screen = scene->getChildren().front();
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
+        name = status == 0 && demangled ? demangled : typeid(*screen).name();
+        std::free(demangled);
+    }
+    return name.c_str();
+}
+
+/// The texts a player can see on the current screen, one per line.
+EMSCRIPTEN_KEEPALIVE const char* tavrin_web_texts() {
+    static std::string texts;
+    texts.clear();
+    if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectTexts(scene, texts);
+    return texts.c_str();
+}
+
+/// Frames ticked so far.
+EMSCRIPTEN_KEEPALIVE double tavrin_web_frames() { return double(eng::Director::instance().getTotalFrames()); }
+
+/// Game time so far, seconds.
+EMSCRIPTEN_KEEPALIVE double tavrin_web_game_time() { return eng::Director::instance().getTotalTime(); }
+
+/// GL textures alive (uploaded and not yet freed with their engine texture).
+EMSCRIPTEN_KEEPALIVE int tavrin_web_gl_textures() { return gRenderer ? gRenderer->liveTextures() : 0; }
+
+}  // extern "C"
+
+int main() {
+    web::installHost();
+    eng::assets::setRoot(kAssets);
+    eng::Store::setInstance(std::make_unique<web::LocalStorageStore>(kStoreKey));
+    if (web::WebAudioBackend::available()) {
+        web::WebAudioBackend::preloadFolder(kAssets);
+        eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
+    } else {
+        std::fprintf(stderr, "tavrin: this browser has no Web Audio; playing without sound\n");
+    }
+    seedFromPage();
+
+    // The launch, as a host runs it: the start entry, then the surface attributes, then the
+    // view, then the game.
+    tavrin_start(eng::native::currentEnv());
+    eng::Application* app = eng::Application::getInstance();
+    if (!app) {
+        tavrin_page_error("The game did not start.");
+        return 1;
+    }
+    app->initGLContextAttrs();
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = makeContext();
+    if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
+        tavrin_page_error("This browser cannot show the game (WebGL is off or missing).");
+        return 1;
+    }
+    gRenderer = std::make_unique<web::GLRenderer>();
+    if (!gRenderer->ok()) {
+        tavrin_page_error("This browser cannot show the game (its WebGL shaders failed).");
+        return 1;
+    }
+
+    eng::Director& director = eng::Director::instance();
+    director.setView(std::make_unique<eng::View>("Tavrin", eng::Size{768, 1024}));
+    syncCanvasSize();
+    director.setRenderer(gRenderer.get());
+    web::installInput();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+
+    app->applicationDidFinishLaunching();
+    tavrin_page_ready(director.getView()->getViewName().c_str());
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) onVisibility(0, &visibility, nullptr);
+    gLastFrameMs = emscripten_get_now();
+    emscripten_set_main_loop(frame, 0, EM_FALSE);
+    return 0;
+}

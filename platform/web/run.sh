@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the browser version into build/web and serves it on http://localhost:8080.
+#   platform/web/run.sh [--build-only] [--port N]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_only=0
+port=8080
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-only) build_only=1 ;;
+    --port)
+      [ $# -ge 2 ] || { echo "run --web: --port needs a number" >&2; exit 2; }
+      port=$2
+      shift ;;
+    --port=*) port=${1#--port=} ;;
+    -h|--help)
+      echo "usage: ./run --web [--build-only] [--port N]"
+      exit 0 ;;
+    *) echo "run --web: unknown option $1 (try --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+case $port in ''|*[!0-9]*) echo "run --web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
+
+# Debian packages the web build needs.
+want=(emscripten cmake ninja-build libstb-dev)
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+
+# Emscripten's JavaScript optimiser finds its node modules (acorn) here.
+export NODE_PATH=/usr/share/nodejs
+out=build/web
+# stb is header-only and portable; the cross build takes it from the machine's copy.
+emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
+cmake --build "$out" --target tavrin -j "$(nproc)"
+echo "web build: $PWD/$out/index.html (with tavrin.js, tavrin.wasm, tavrin.data)"
+
+[ $build_only = 1 ] && exit 0
+python=/usr/bin/python3
+[ -x $python ] || python=python3
+echo "Serving the game on http://localhost:$port/ (Ctrl+C stops)"
+exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out"

@@ -1,0 +1,107 @@
+#include "web_store.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+// 1 and *out set (malloc'd UTF-8) when the entry exists, 0 when it does not, -1 when the
+// browser offers no storage (disabled, sandboxed frame, privacy mode).
+EM_JS(int, tavrin_ls_get, (const char* key, char** out), {
+    try {
+        var v = window.localStorage.getItem(UTF8ToString(key));
+        if (v === null) return 0;
+        var n = lengthBytesUTF8(v) + 1;
+        var p = _malloc(n);
+        if (!p) return -1;
+        stringToUTF8(v, p, n);
+        HEAPU32[out >> 2] = p;
+        return 1;
+    } catch (e) {
+        return -1;
+    }
+});
+
+// 1 when written; 0 on any failure (storage full or unavailable).
+EM_JS(int, tavrin_ls_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+namespace web {
+
+namespace {
+
+// Text of the entry; 1 found, 0 missing, -1 no storage.
+int readEntry(const std::string& key, std::string& text) {
+    char* p = nullptr;
+    int r = tavrin_ls_get(key.c_str(), &p);
+    if (r == 1 && p) {
+        text = p;
+        std::free(p);
+    }
+    return r;
+}
+
+}  // namespace
+
+LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
+    std::string text;
+    int r = readEntry(key_, text);
+    if (r == 0) return;  // no saved game yet
+    if (r < 0) {
+        persistent_ = false;
+        warnOnce("this browser offers no local storage");
+        return;
+    }
+    if (eng::FileStore::parse(text, values_)) return;
+
+    values_.clear();
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = key_ + ".unreadable-" + std::to_string(n);
+        std::string existing;
+        int taken = readEntry(aside, existing);
+        if (taken == 1) continue;  // an older copy: try the next name
+        if (taken < 0) break;
+        if (tavrin_ls_set(aside.c_str(), text.c_str()) == 1) {
+            quarantined_ = aside;
+            std::fprintf(stderr, "tavrin: cannot read the saved game \"%s\"; kept it as \"%s\" and starting afresh\n",
+                         key_.c_str(), aside.c_str());
+            return;
+        }
+        break;
+    }
+    // It could not be kept aside: never write over it.
+    blocked_ = true;
+    persistent_ = false;
+    warned_ = true;
+    std::fprintf(stderr,
+                 "tavrin: cannot read the saved game \"%s\" and cannot keep a copy of it; keeping the game "
+                 "state in memory\n",
+                 key_.c_str());
+}
+
+void LocalStorageStore::warnOnce(const std::string& what) {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr, "tavrin: cannot save the game (%s); keeping the game state in memory\n", what.c_str());
+}
+
+bool LocalStorageStore::flush() {
+    if (blocked_) return false;
+    const std::string text = eng::FileStore::serialize(values_);
+    if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
+        persistent_ = false;
+        warnOnce("the browser refused to store it");
+        return false;
+    }
+    persistent_ = true;
+    return true;
+}
+
+}  // namespace web

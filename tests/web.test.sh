@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The web build in a real browser: builds it, serves it on a free port and plays it in headless
+# Chromium (tests/web/browser_test.cjs). The native binary given as $1 is not used.
+# Screenshots: build/web-test/shots/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+missing=()
+[ -x /usr/bin/chromium ] || missing+=(chromium)
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+
+platform/web/run.sh --build-only
+
+# playwright-core (never its browser download) into an ignored folder.
+deps=build/web-test
+mkdir -p "$deps"
+if ! cmp -s tests/web/package.json "$deps/package.json" || [ ! -d "$deps/node_modules/playwright-core" ]; then
+  cp tests/web/package.json "$deps/package.json"
+  (cd "$deps" && npm install --no-audit --no-fund --loglevel=error)
+fi
+
+# The page at /, the asset pictures at /ref/ (the test compares screenshots with them).
+site=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-web.XXXXXX")
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$site"
+}
+trap cleanup EXIT INT TERM
+for f in index.html tavrin.js tavrin.wasm tavrin.data; do ln -s "$root/build/web/$f" "$site/$f"; done
+ln -s "$root/assets" "$site/ref"
+
+py=/usr/bin/python3
+port=$("$py" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$py" -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do
+  "$py" -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html', timeout=1)" 2>/dev/null && break
+  sleep 0.2
+done
+rm -f "$site.log"
+
+shots="$root/$deps/shots"
+rm -rf "$shots" && mkdir -p "$shots"
+NODE_PATH="$root/$deps/node_modules" node tests/web/browser_test.cjs "http://127.0.0.1:$port" "$shots"
+echo "screenshots: $shots"

@@ -1,0 +1,319 @@
+// Plays the web build in headless Chromium through real mouse, touch and key events.
+//   node browser_test.cjs BASE_URL OUT_DIR
+// BASE_URL serves the web build at / and the asset folder at /ref/. Screenshots go to OUT_DIR.
+'use strict';
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const [base, outDir] = process.argv.slice(2);
+const STORE = 'tavrin.store';
+const failures = [];
+
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+}
+
+// Canvas position of a design point (768 x 1024, origin bottom left).
+async function designToPage(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + (x / 768) * box.width, y: box.y + ((1024 - y) / 1024) * box.height };
+}
+
+async function screen(page) {
+  return page.evaluate(() => Module.currentScreen());
+}
+
+async function waitScreen(page, name, timeout = 15000) {
+  try {
+    await page.waitForFunction((n) => Module.currentScreen() === n, name, { timeout });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// Waits until `seconds` more of game time have passed.
+async function waitGame(page, seconds) {
+  const until = (await page.evaluate(() => Module.gameTime())) + seconds;
+  await page.waitForFunction((t) => Module.gameTime() >= t, until, { timeout: 60000 });
+}
+
+async function storeText(page) {
+  return page.evaluate((k) => localStorage.getItem(k), STORE);
+}
+
+async function waitStoreLine(page, line) {
+  try {
+    await page.waitForFunction(
+      ([k, l]) => (localStorage.getItem(k) || '').split('\n').includes(l), [STORE, line], { timeout: 5000 });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+async function load(page) {
+  await page.goto(base + '/index.html');
+  await page.waitForFunction(() => window.Module && Module.tavrinReady, null, { timeout: 60000 });
+}
+
+// Mean colour distance (0..255) between the canvas as shown and a picture scaled over it;
+// `flip` compares against the picture upside down.
+async function distanceTo(page, shot, picture, flip) {
+  return page.evaluate(async ([png, url, upsideDown]) => {
+    const load = (src) => new Promise((ok, bad) => {
+      const im = new Image();
+      im.onload = () => ok(im);
+      im.onerror = () => bad(new Error('cannot load ' + src));
+      im.src = src;
+    });
+    const w = 96, h = 128;
+    const pixels = (im, f) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const g = c.getContext('2d');
+      if (f) {
+        g.translate(0, h);
+        g.scale(1, -1);
+      }
+      g.drawImage(im, 0, 0, w, h);
+      return g.getImageData(0, 0, w, h).data;
+    };
+    const a = pixels(await load('data:image/png;base64,' + png), false);
+    const b = pixels(await load(url), upsideDown);
+    let sum = 0;
+    for (let i = 0; i < a.length; i += 4)
+      sum += (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2])) / 3;
+    return sum / (w * h);
+  }, [shot.toString('base64'), base + '/ref/' + picture, flip]);
+}
+
+// The screenshot is closer to `picture` than to `other` and than to `picture` upside down.
+async function looksLike(page, file, picture, other) {
+  const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, file) });
+  const same = await distanceTo(page, shot, picture, false);
+  const flipped = await distanceTo(page, shot, picture, true);
+  const different = await distanceTo(page, shot, other, false);
+  const d = (v) => v.toFixed(1);
+  check(same < 40 && same < flipped * 0.75 && same < different * 0.75,
+        `${file}: looks like ${picture} (distance ${d(same)}; upside down ${d(flipped)}, ${other} ${d(different)})`);
+}
+
+function watchPage(page, name) {
+  page.on('pageerror', (e) => check(false, `${name}: no page error (${e.message})`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') check(false, `${name}: no console error (${m.text()})`);
+  });
+}
+
+async function mouseFlow(browser) {
+  const context = await browser.newContext({ viewport: { width: 600, height: 800 } });
+  const page = await context.newPage();
+  watchPage(page, 'mouse');
+
+  await load(page);
+  check((await screen(page)) === 'SplashScreen', 'the splash shows first');
+  check(await waitScreen(page, 'Main_Screen'), 'the main menu follows the splash');
+  await waitGame(page, 3.0);  // the buttons fly in
+  await looksLike(page, 'main_menu.png', 'mainscreen_bg.png', 'level_background.png');
+
+  const play = await designToPage(page, 367, 234);
+  await page.mouse.click(play.x, play.y);
+  check(await waitScreen(page, 'Level_Screen', 5000), 'a click on play opens the level select');
+
+  // No ad on the web, so the review prompt shows; "Later" is stored as 2 (not this launch).
+  const later = page.locator('#tavrin-box.review button', { hasText: 'Later' });
+  let prompt = true;
+  try {
+    await later.waitFor({ timeout: 5000 });
+  } catch (e) {
+    prompt = false;
+  }
+  check(prompt, 'the review prompt shows on the level select');
+  if (prompt) await later.click();
+  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'the review answer "Later" is saved');
+
+  const audio = await page.evaluate(() => {
+    const A = Module.tavrinAudio;
+    return A && { ctx: A.ctx.state, music: A.music.state, source: !!A.music.source,
+                  file: A.music.path, volume: A.musicGain.gain.value };
+  });
+  check(audio && audio.ctx === 'running', `the audio context runs after the first click (${audio && audio.ctx})`);
+  check(audio && audio.music === 'playing' && audio.source && /bg_music\.mp3$/.test(audio.file),
+        `the music is decoded and playing (${JSON.stringify(audio)})`);
+  check(audio && Math.abs(audio.volume - 0.1) < 1e-6, 'the music plays at volume 0.1');
+
+  // A hidden page is the app in the background: no frames, the music paused; and back.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const h1 = await page.evaluate(() => [Module.frames(), Module.tavrinAudio.music.state]);
+  await page.waitForTimeout(300);
+  const h2 = await page.evaluate(() => [Module.frames(), Module.tavrinAudio.music.state]);
+  check(h1[0] === h2[0] && h2[1] === 'paused', `a hidden page stops the frames and pauses the music (${h1} -> ${h2})`);
+  await setHidden(false);
+  await page.waitForTimeout(300);
+  const h3 = await page.evaluate(() => [Module.frames(), Module.tavrinAudio.music.state, !!Module.tavrinAudio.music.source]);
+  check(h3[0] > h2[0] && h3[1] === 'playing' && h3[2], `a shown page runs on with the music (${h3})`);
+
+  await waitGame(page, 2.5);  // the fade is over and the home button is in
+  await looksLike(page, 'level_select.png', 'level_background.png', 'mainscreen_bg.png');
+  const texturesFirstVisit = await page.evaluate(() => Module.glTextures());
+
+  await page.keyboard.press('Escape');
+  check(await waitScreen(page, 'Main_Screen', 5000), 'Escape on the level select goes back to the main menu');
+
+  // A new window shape: the canvas stays 3:4, as large as fits, and taps still land.
+  await page.setViewportSize({ width: 900, height: 700 });
+  await page.waitForTimeout(300);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { cssW: r.width, cssH: r.height, w: c.width, h: c.height };
+  });
+  check(Math.abs(size.cssW - 525) < 1 && Math.abs(size.cssH - 700) < 1 && size.w === 525 && size.h === 700,
+        `the canvas follows the window at 3:4 (${JSON.stringify(size)})`);
+  await waitGame(page, 3.0);
+  const sound = await designToPage(page, 160, 140);
+  await page.mouse.click(sound.x, sound.y);
+  check(await waitStoreLine(page, 'b isMusicOn 0'), 'the music switch is saved in localStorage');
+  await page.screenshot({ path: path.join(outDir, 'main_menu_wide.png') });
+
+  // A screen left behind takes its label textures with it: the main menu uses as many GL
+  // textures after another visit to the level select as before it.
+  await waitGame(page, 1.1);  // the touch lock of the music switch
+  const texturesBefore = await page.evaluate(() => Module.glTextures());
+  const play2 = await designToPage(page, 367, 234);
+  await page.mouse.click(play2.x, play2.y);
+  check(await waitScreen(page, 'Level_Screen', 5000), 'a click on play after the resize opens the level select');
+  await waitGame(page, 2.5);
+  const texturesThere = await page.evaluate(() => Module.glTextures());
+  await page.keyboard.press('Backspace');
+  check(await waitScreen(page, 'Main_Screen', 5000), 'Backspace on the level select goes back too');
+  await waitGame(page, 1.5);
+  const texturesAfter = await page.evaluate(() => Module.glTextures());
+  check(texturesAfter === texturesBefore && texturesThere > texturesBefore,
+        `GL textures are freed with their screen (main menu ${texturesBefore}, level select ${texturesThere}, main menu ${texturesAfter})`);
+
+  // A new launch reads the saved state instead of writing the first-launch defaults.
+  await load(page);
+  const after = await page.evaluate(() => Module.tavrinAudio.musicGain.gain.value);
+  check(((await storeText(page)) || '').split('\n').includes('b isMusicOn 0') && after === 0,
+        `after a reload the music stays off (store kept, music volume ${after})`);
+
+  // Escape on the main menu asks the host's question; yes ends the game.
+  check(await waitScreen(page, 'Main_Screen'), 'the main menu shows again after the reload');
+  await waitGame(page, 1.2);
+
+  // A drag with the button held: the main menu logs each move at its design point.
+  const moves = [];
+  const onConsole = (m) => {
+    if (m.type() === 'debug' && /^x=/.test(m.text())) moves.push(m.text());
+  };
+  page.on('console', onConsole);
+  const from = await designToPage(page, 300, 600), to = await designToPage(page, 420, 700);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  await page.mouse.move(from.x, from.y);  // no button: not a touch
+  await waitGame(page, 0.2);
+  page.off('console', onConsole);
+  // Page coordinates are whole CSS pixels: 1.5 design units at this canvas size.
+  const last = (moves[moves.length - 1] || '').match(/^x=\s*(-?\d+),y=\s*(-?\d+)$/);
+  check(moves.length === 4 && last && Math.abs(last[1] - 420) <= 2 && Math.abs(last[2] - 700) <= 2,
+        `a mouse drag moves touch 0 in design space (${moves.join(' ')})`);
+
+  let question = '';
+  page.once('dialog', (d) => {
+    question = d.message();
+    d.accept();
+  });
+  await page.keyboard.press('Escape');
+  let goodbye = true;
+  try {
+    await page.locator('#tavrin-box.goodbye').waitFor({ timeout: 5000 });
+  } catch (e) {
+    goodbye = false;
+  }
+  check(question === 'Do you want to quit?', `Escape on the main menu asks "Do you want to quit?" (${question})`);
+  const f1 = await page.evaluate(() => Module.frames());
+  await page.waitForTimeout(400);
+  const f2 = await page.evaluate(() => Module.frames());
+  check(goodbye && f1 === f2, `yes shows the goodbye page and stops the game (frames ${f1} -> ${f2})`);
+  await page.screenshot({ path: path.join(outDir, 'goodbye.png') });
+
+  // A saved game that cannot be read is kept aside, and the game starts afresh.
+  await page.evaluate((k) => {
+    localStorage.clear();
+    localStorage.setItem(k, 'tavrin-store 1\nb isMusicOn maybe\nend\n');
+  }, STORE);
+  await load(page);
+  const kept = await page.evaluate((k) => ({
+    aside: localStorage.getItem(k + '.unreadable-1'),
+    fresh: localStorage.getItem(k),
+  }), STORE);
+  check(kept.aside === 'tavrin-store 1\nb isMusicOn maybe\nend\n', 'an unreadable saved game is kept aside');
+  check(kept.fresh && kept.fresh.split('\n').includes('b isMusicOn 1'), 'and a fresh one is written');
+  await context.close();
+}
+
+async function touchFlow(browser) {
+  const context = await browser.newContext({ viewport: { width: 450, height: 600 }, hasTouch: true });
+  const page = await context.newPage();
+  watchPage(page, 'touch');
+  await load(page);
+  check(await waitScreen(page, 'Main_Screen'), 'touch: the main menu shows');
+  await waitGame(page, 3.0);
+  const tap = async (x, y) => {
+    const p = await designToPage(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  await tap(367, 234);
+  check(await waitScreen(page, 'Level_Screen', 5000), 'touch: a tap on play opens the level select');
+  const decline = page.locator('#tavrin-box.review button', { hasText: 'No, thanks' });
+  try {
+    await decline.waitFor({ timeout: 5000 });
+    await decline.tap();
+  } catch (e) {
+    check(false, 'touch: the review prompt shows');
+  }
+  await waitGame(page, 1.1);
+  await tap(135, 322);
+  check(await waitScreen(page, 'level_1', 5000), 'touch: the first level button opens the card set-up');
+  await waitGame(page, 1.1);
+  await tap(384, 402);  // the name box
+  await waitGame(page, 0.1);
+  await page.keyboard.type('Mia Ö');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('!');
+  await page.keyboard.press('Enter');
+  await waitGame(page, 0.2);
+  const texts = await page.evaluate(() => Module.texts());
+  check(texts.includes('Mia!'), `touch: typing goes into the name box (${JSON.stringify(texts)})`);
+  await page.screenshot({ path: path.join(outDir, 'card_name.png') });
+  await context.close();
+}
+
+(async () => {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  try {
+    await mouseFlow(browser);
+    await touchFlow(browser);
+  } catch (e) {
+    check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
+  } finally {
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all browser checks passed');
+})();
