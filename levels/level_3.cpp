@@ -1,3 +1,566 @@
 #include "level_3.h"
 
-bool level_3::init() { return Layer::init(); }
+#include <cstdio>
+#include <string>
+
+#include "app/CommanBridge.h"
+#include "app/StoreKeys.h"
+#include "engine/action.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "levels/level_2.h"
+#include "screens/Level_Screen.h"
+#include "screens/Main_Screen.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* kFont = "Arial Rounded MT Bold";
+constexpr const char* kDigitFont = "DUSTY Muffin.ttf";
+constexpr Color3B kWhite{255, 255, 255};
+constexpr Color3B kRed{255, 0, 0};
+// Notes paid out for the amounts "100", "500", "1000", "2000".
+constexpr int32_t kNotesForAmount[5] = {0, 1, 5, 10, 20};
+constexpr int kMaxNotes = 20;
+// The balance above which taking cash leads to the shop.
+constexpr int32_t kShopThreshold = 2000;
+
+Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
+
+Sprite* addSprite(Node* parent, const char* file, Vec2 pos) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(pos);
+    s->setScale(designScale());
+    parent->addChild(s, 0);
+    return s;
+}
+
+Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
+    Label* l = Label::createWithSystemFont(text, kFont, size);
+    l->setColor(kWhite);
+    l->setPosition(pos);
+    l->setVisible(visible);
+    parent->addChild(l, 0);
+    return l;
+}
+
+std::string storedBalance() {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", int(store().getIntegerForKey(keys::Current_Balence)));
+    return buf;
+}
+
+bool hits(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+
+void showAfter(Node* node, double seconds) {
+    node->runAction(Sequence::create({DelayTime::create(seconds), Show::create()}));
+}
+
+void hideAfter(Node* node, double seconds) {
+    node->runAction(Sequence::create({DelayTime::create(seconds), Hide::create()}));
+}
+
+void showForAWhile(Node* node, double seconds) {
+    node->runAction(Sequence::create({Show::create(), DelayTime::create(seconds), Hide::create()}));
+}
+
+}  // namespace
+
+bool level_3::init() {
+    if (!Layer::init()) return false;
+
+    touchListener = EventListenerTouchAllAtOnce::create();
+    touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
+    touchListener->onTouchesMoved = [this](const TouchBatch& t, Event* e) { onTouchesMoved(t, e); };
+    touchListener->onTouchesEnded = [this](const TouchBatch& t, Event* e) { onTouchesEnded(t, e); };
+    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    machineSprite = addSprite(this, "level_3_atm.png", at(384, 512));
+    cardOutside = addSprite(this, "1_card.png", at(660, 519));
+    cardInSlot = addSprite(this, "2_card.png", at(660, 550));
+    cardInSlot->setAnchorPoint({0.5f, 1.0f});
+    cardInSlot->setOpacity(0);
+    receiptSheet = addSprite(this, "2_recipt.png", at(670, 675));
+    receiptSheet->setOpacity(0);
+    receiptStrip = addSprite(this, "1_recipt.png", at(668, 752));
+    receiptStrip->setAnchorPoint({0.5f, 1.0f});
+    receiptPartSprite = addSprite(this, "Resipat_part.png", at(668, 741));
+    cardPartSprite = addSprite(this, "card_part.png", at(385, 468));
+
+    for (int i = 1; i <= 4; ++i) {
+        Label* l = Label::createWithTTF("0", kDigitFont, 50);
+        l->setColor(kWhite);
+        l->setPosition(at(240 + 50 * float(i - 1), 688));
+        l->setVisible(false);
+        addChild(l, 0);
+        pinDigitLabels[i] = l;
+    }
+    enterPinLabel = addLabel(this, "Please enter Your PIN", 30, at(300, 642), false);
+    pleaseWaitLabel = addLabel(this, "Please Wait for a while....", 25, at(300, 642), true);
+    pressEnterLabel = addLabel(this, "Number And Press Enter:", 25, at(305, 600), false);
+
+    const char* menuTexts[5] = {"Please choose an option", "Balance Inquiry", "withdraw Cash",
+                                "Mini Statement", "PIN Change"};
+    const Vec2 menuPlaces[5] = {at(300, 712), at(295, 660), at(295, 610), at(295, 560), at(295, 510)};
+    for (int i = 0; i <= 4; ++i) menuLabels[i] = addLabel(this, menuTexts[i], 25, menuPlaces[i], false);
+
+    const char* anotherTexts[5] = {"", "Do You Want Another", "Transaction", "Yes", "No"};
+    const Vec2 anotherPlaces[5] = {{}, at(305, 670), at(295, 630), at(205, 560), at(390, 560)};
+    for (int i = 1; i <= 4; ++i)
+        anotherLabels[i] = addLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
+
+    resultLabels[1] = addLabel(this, "Your Current Balance is", 25, at(300, 690), false);
+    resultLabels[2] = addLabel(this, storedBalance(), 35, at(295, 644), false);
+    resultLabels[3] = addLabel(this, "Please Take Your Card!", 30, at(300, 597), false);
+    resultLabels[4] = addLabel(this, "Please Take Your Receipt!", 28, at(304, 634), false);
+
+    amountLabels[0] = addLabel(this, "Please Choose Amount", 30, at(300, 670), false);
+    amountLabels[1] = addLabel(this, "100", 40, at(170, 590), false);
+    amountLabels[2] = addLabel(this, "500", 40, at(430, 590), false);
+    amountLabels[3] = addLabel(this, "1000", 40, at(180, 510), false);
+    amountLabels[4] = addLabel(this, "2000", 40, at(420, 510), false);
+    amountLabels[5] = addLabel(this, "Please Take Your Cash!", 30, at(300, 597), false);
+
+    balanceTitleLabel = addLabel(this, "Current Balance is:", 30, at(305, 970), true);
+    balanceValueLabel = addLabel(this, "0000", 30, at(290, 915), true);
+    balanceValueLabel->setString(storedBalance());
+
+    // Beside the card (1..3), then above the keypad picture (4..6).
+    arrowPath[1] = at(560, 500);
+    arrowPath[2] = at(560, 540);
+    arrowPath[3] = at(560, 580);
+    arrowPath[4] = at(300, 300);
+    arrowPath[5] = at(300, 260);
+    arrowPath[6] = at(300, 220);
+
+    arrowSprite = addSprite(this, "earrow_1.png", arrowPath[1]);
+    arrowSprite->setVisible(false);
+    arrowStep = 1;
+
+    keypadLayer = Layer::create();
+    keypadLayer->setPosition(0, 0);
+    keypadLayer->setVisible(false);
+    addChild(keypadLayer, 0);
+    keypadBoard = addSprite(keypadLayer, "bords.png", at(384, 217));
+    const float keyX[4] = {130, 260, 390, 590};
+    const float keyY[4] = {365, 265, 165, 65};
+    for (int k = 1; k <= 16; ++k) {
+        // Digits 1..12 fill the 3 x 4 block row by row; 13..16 stand in the right-hand column.
+        int column = k <= 12 ? (k - 1) % 3 : 3;
+        int row = k <= 12 ? (k - 1) / 3 : k - 13;
+        std::string file = indexedKey("%d.png", k);
+        keySprites[k] = addSprite(keypadLayer, file.c_str(), at(keyX[column], keyY[row]));
+    }
+
+    for (int n = kMaxNotes; n >= 1; --n) {
+        noteSprites[n] = addSprite(this, "Doller_note_1.png", at(300, 285));
+        noteSprites[n]->setVisible(false);
+    }
+
+    homeButton = addSprite(this, "Home.png", at(60, 965));
+    homeButton->setScale(designScale() * 0.6f);
+    homeButton->setOpacity(255);
+
+    noticeLayer = Layer::create();
+    noticeLayer->setPosition(0, 0);
+    noticeLayer->setScale(designScale() * 0);
+    addChild(noticeLayer, 0);
+    noticeShade = addSprite(noticeLayer, "transfrent_bg.png", at(384, 512));
+    noticeShade->setRotation(90);
+    noticePanel = addSprite(noticeLayer, "notice_penal.png", at(384, 512));
+    noticeText = addSprite(noticeLayer, "notice_2.png", at(380, 553));
+    okButton = addSprite(noticeLayer, "ok_btn.png", at(190, 390));
+    cancelButton = addSprite(noticeLayer, "cencel_btn.png", at(577, 390));
+
+    scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
+    return true;
+}
+
+// --- touches -------------------------------------------------------------------------------
+
+void level_3::onTouchesBegan(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    Vec2 world = touches.front()->getLocation();
+    Vec2 p = convertToNodeSpace(world);
+
+    if (noticeOpen) {
+        noticeTap(noticeLayer->convertToNodeSpace(world));
+        return;
+    }
+    if (!keypadLayer->isVisible()) {
+        machineTap(p);
+    } else {
+        // Every key is tested; the lock set by the first one that acts holds off the rest.
+        Vec2 k = keypadLayer->convertToNodeSpace(world);
+        for (int key = 1; key <= 16; ++key)
+            if (!touchLocked && hits(keySprites[key], k)) keyTap(key);
+    }
+    for (int j = 1; j <= 4; ++j)
+        if (amountLabels[j]->isVisible() && hits(amountLabels[j], p)) amountTap(j);
+    for (int n = 1; n <= kMaxNotes; ++n)
+        if (noteSprites[n]->isVisible() && transaction == NoTransaction && !touchLocked &&
+            hits(noteSprites[n], p)) {
+            takeNotes();
+            break;
+        }
+}
+
+void level_3::onTouchesMoved(const TouchBatch& touches, Event*) {
+    if (touches.empty()) return;
+    Vec2 p = convertToNodeSpace(touches.front()->getLocation());
+    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+}
+
+void level_3::onTouchesEnded(const TouchBatch&, Event*) {}
+
+void level_3::noticeTap(Vec2 p) {
+    if (!touchLocked && okButton->isVisible() && hits(okButton, p)) {
+        lock(0.5);
+        playEffect("tap button.mp3");
+        pressEffect(okButton);
+        switchScreen(level_2::createScene(), 1.0);
+    }
+    if (!touchLocked && cancelButton->isVisible() && hits(cancelButton, p)) {
+        lock(0.8);
+        playEffect("tap button.mp3");
+        pressEffect(cancelButton);
+        switchScreen(Level_Screen::createScene(), 1.0);
+    }
+}
+
+void level_3::machineTap(Vec2 p) {
+    auto shownAndFree = [&](Node* n) { return !touchLocked && n->isVisible() && hits(n, p); };
+
+    if (shownAndFree(anotherLabels[3])) {  // "Yes"
+        touchLocked = true;
+        playEffect("click.mp3");
+        pressEffect(anotherLabels[3]);
+        switchScreen(level_3::createScene(), 0.5);
+    } else if (shownAndFree(anotherLabels[4])) {  // "No"
+        touchLocked = true;
+        playEffect("click.mp3");
+        pressEffect(anotherLabels[4]);
+        switchScreen(Level_Screen::createScene(), 0.5);
+    } else if (shownAndFree(menuLabels[1])) {  // "Balance Inquiry"
+        playEffect("click.mp3");
+        lock(0.5);
+        transaction = BalanceInquiry;
+        recipat_function();
+    } else if (shownAndFree(menuLabels[2])) {  // "withdraw Cash"
+        transaction = WithdrawCash;
+        playEffect("click.mp3");
+        showForAWhile(pleaseWaitLabel, 2);
+        for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
+        for (int i = 0; i <= 4; ++i) showAfter(amountLabels[i], 2.2);
+    } else if (shownAndFree(menuLabels[3])) {  // "Mini Statement"
+        playEffect("click.mp3");
+        lock(0.5);
+        transaction = MiniStatement;
+        recipat_function();
+    } else if (shownAndFree(menuLabels[4])) {  // "PIN Change"
+        playEffect("click.mp3");
+        lock(0.5);
+        transaction = PinChange;
+        keypadLayer->setVisible(true);
+        pinComplete = false;
+        for (int i = 0; i <= 4; ++i) menuLabels[i]->setVisible(false);
+    } else if (cardOutside->getOpacity() == 255 && hits(cardOutside, p)) {
+        playEffect("click.mp3");
+        cardAction();
+    } else if (receiptSheet->getOpacity() == 255 && hits(receiptSheet, p)) {
+        receiptAction();
+    } else if (arrowStep >= 4 &&
+               Rect(designX(215), designY(160), designX(160), designY(80)).containsPoint(p)) {
+        openKeypad();
+    } else if (hits(homeButton, p)) {
+        playEffect("tap button.mp3");
+        touchListener->setEnabled(false);
+        homeButton->runAction(Sequence::create({ScaleTo::create(0.2, 0.5f * designX(1), 0.5f * designY(1)),
+                                                ScaleTo::create(0.2, 0.6f * designX(1), 0.6f * designY(1))}));
+        switchScreen(Main_Screen::createScene(), 1.0);
+    }
+}
+
+void level_3::cardAction() {
+    switch (transaction) {
+        case NoTransaction:
+            arrowSprite->stopAllActions();
+            arrowSprite->setVisible(false);
+            scale_Card();
+            break;
+        case WithdrawCash:
+            // Notes taken in an earlier payout of this visit lie off the screen: back into the slot.
+            for (int n = 1; n <= kMaxNotes; ++n) {
+                if (noteSprites[n]->getPosition() == at(300, 285)) continue;
+                noteSprites[n]->stopAllActions();
+                noteSprites[n]->setVisible(false);
+                noteSprites[n]->setPosition(at(300, 285));
+            }
+            scheduleOnce("doller_animation", 0.5, [this] { doller_animation(); });
+            showForAWhile(pleaseWaitLabel, notesLeft * 0.6);
+            for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0);
+            cardOutside->setVisible(false);
+            showAfter(amountLabels[5], notesLeft * 0.61);
+            transaction = NoTransaction;
+            break;
+        default:
+            cardOutside->setVisible(false);
+            for (int i = 1; i <= 3; ++i) hideAfter(resultLabels[i], 0.5);
+            showAfter(resultLabels[4], 0.5);
+            recipat_action();
+            break;
+    }
+}
+
+void level_3::receiptAction() {
+    playEffect("click.mp3");
+    for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0.5);
+    for (int i = 1; i <= 4; ++i) showAfter(anotherLabels[i], 0.5);
+    receiptSheet->setOpacity(0);
+    if (cashTaken && store().getIntegerForKey(keys::Current_Balence) > kShopThreshold) {
+        cashTaken = false;
+        layer_open();
+    }
+    CommanBridge::getInstance()->showFullAd();
+}
+
+void level_3::openKeypad() {
+    playEffect("click.mp3");
+    arrowStep = 0;
+    arrowSprite->stopAllActions();
+    arrowSprite->setVisible(false);
+    // A step asked for by the insertion and not yet due would bring the arrow back beside the card.
+    unschedule("arrow_animation");
+    if (pinComplete) {
+        for (int i = 1; i <= 4; ++i) {
+            pinDigitLabels[i]->setVisible(true);
+            pinDigitLabels[i]->setString("*");
+        }
+        comparePin();
+        if (!pinMatches) showWrongPin();
+    }
+    keypadLayer->setVisible(true);
+}
+
+void level_3::keyTap(int key) {
+    lock(0.5);
+    pressEffect(keySprites[key]);
+
+    if (key <= 9 || key == 11) {
+        int digit = key == 11 ? 0 : key;
+        if (!pinComplete) {
+            for (int i = 1; i <= 4; ++i) {
+                if (pinDigitLabels[i]->isVisible()) continue;
+                pinDigits[i] = digit;
+                pinDigitLabels[i]->setVisible(true);
+                pinDigitLabels[i]->setString("*");
+                break;
+            }
+        }
+        playEffect("atm_pin_beep.mp3");
+        bool allShown = true;
+        for (int i = 1; i <= 4; ++i) allShown = allShown && pinDigitLabels[i]->isVisible();
+        if (allShown) pinComplete = true;
+    } else if (key == 13) {  // cancel
+        if (transaction == PinChange) {
+            hideDigits();
+            for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
+            keypadLayer->setVisible(false);
+            transaction = NoTransaction;
+        } else {
+            playEffect("tap button.mp3");
+            keypadLayer->setVisible(false);
+            arrowStep = 4;
+            resetTopLabels();
+        }
+    } else if (key == 14) {  // clear
+        playEffect("tap button.mp3");
+        hideDigits();
+        pinComplete = false;
+        resetTopLabels();
+    } else if (key == 16) {  // enter
+        if (!pinComplete) return;
+        if (transaction == PinChange) {
+            for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            hideDigits();
+            for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
+            keypadLayer->setVisible(false);
+            transaction = NoTransaction;
+        } else {
+            playEffect("atm_pin_beep.mp3");
+            comparePin();
+            if (pinMatches)
+                pinAccepted();
+            else
+                showWrongPin();
+        }
+    }
+}
+
+void level_3::amountTap(int index) {
+    playEffect("click.mp3");
+    for (int i = 0; i <= 4; ++i) amountLabels[i]->setVisible(false);
+    notesLeft = kNotesForAmount[index];
+    scheduleOnce("amount_SOund", 0.5, [this] { amount_SOund(); });
+    showForAWhile(pleaseWaitLabel, 2);
+    showAfter(resultLabels[3], 2);
+    scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
+}
+
+void level_3::takeNotes() {
+    for (int n = 1; n <= kMaxNotes; ++n) noteSprites[n]->runAction(MoveTo::create(0.5, at(900, 285)));
+    playEffect("money2.mp3");
+    cashTaken = true;
+    recipat_action();
+    // Taken before the cash prompt was due: it must not come up after the cash is gone.
+    amountLabels[5]->stopAllActions();
+    hideAfter(amountLabels[5], 0);
+    showAfter(resultLabels[4], 0.8);
+}
+
+// --- PIN -----------------------------------------------------------------------------------
+
+void level_3::comparePin() {
+    pinMatches = true;
+    for (int i = 1; i <= 4; ++i) {
+        if (store().getIntegerForKey(indexedKey(keys::Pssword_fmt, i)) != pinDigits[i]) {
+            pinMatches = false;
+            break;
+        }
+    }
+}
+
+void level_3::showWrongPin() {
+    balanceTitleLabel->setString("Please Enter Correct");
+    balanceTitleLabel->setColor(kRed);
+    balanceValueLabel->setColor(kRed);
+    balanceValueLabel->setString("PIN Code");
+}
+
+void level_3::resetTopLabels() {
+    balanceTitleLabel->setString("Current Balance is:");
+    balanceTitleLabel->setColor(kWhite);
+    balanceValueLabel->setColor(kWhite);
+    balanceValueLabel->setString(storedBalance());
+}
+
+void level_3::pinAccepted() {
+    hideDigits();
+    hideAfter(enterPinLabel, 0);
+    hideAfter(pressEnterLabel, 0);
+    showForAWhile(pleaseWaitLabel, 2);
+    for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
+    hideAfter(keypadLayer, 2);
+}
+
+void level_3::hideDigits() {
+    for (int i = 1; i <= 4; ++i) pinDigitLabels[i]->setVisible(false);
+}
+
+void level_3::lock(double seconds) {
+    touchLocked = true;
+    scheduleOnce("touch_true", seconds, [this] { touch_true(); });
+}
+
+// --- timed operations ----------------------------------------------------------------------
+
+void level_3::touch_true() { touchLocked = false; }
+
+void level_3::scale_Card() {
+    if (cardInserted) {
+        playEffect("ejectAtm.mp3");
+        cardInSlot->runAction(Sequence::create({MoveTo::create(1.0, at(660, 550)), FadeTo::create(0, 0)}));
+        cardOutside->runAction(Sequence::create({DelayTime::create(1.0), FadeTo::create(0, 255)}));
+        cardInserted = false;
+    } else {
+        playEffect("insertAtm.mp3");
+        cardInSlot->runAction(
+            Sequence::create({FadeTo::create(0.5, 255), MoveTo::create(1.0, at(660, 575))}));
+        cardOutside->runAction(FadeTo::create(0.5, 0));
+        cardInserted = true;
+        // A card put in again after a transaction starts a new one: the old question goes.
+        for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(false);
+        hideAfter(pleaseWaitLabel, 2);
+        showAfter(enterPinLabel, 2);
+        showAfter(pressEnterLabel, 2);
+        arrowStep = 4;
+        arrowSprite->setPosition(arrowPath[4]);
+        scheduleOnce("arrow_animation", 1.8, [this] { arrow_animation(); });
+    }
+}
+
+void level_3::arrow_animation() {
+    auto step = [this] {
+        arrowSprite->runAction(Sequence::create({Show::create(), MoveTo::create(0.5, arrowPath[arrowStep]),
+                                                 CallFunc::create([this] { arrow_animation(); })}));
+    };
+    if (arrowStep < 4) {  // beside the card: 2, 3, 1, 2, 3, 1, ...
+        arrowStep += 1;
+        step();
+        if (arrowStep == 3) arrowStep = 0;
+    } else {  // turned over, above the keypad picture: 5, 6, 5, 6, ...
+        arrowSprite->setRotation(180);
+        arrowStep += 1;
+        step();
+        if (arrowStep == 6) arrowStep = 4;
+    }
+}
+
+void level_3::recipat_function() {
+    showForAWhile(pleaseWaitLabel, 2);
+    if (transaction == BalanceInquiry) {
+        // The balance as it is now: a withdrawal earlier in this visit has changed it.
+        resultLabels[2]->setString(storedBalance());
+        for (int i = 1; i <= 3; ++i) showAfter(resultLabels[i], 2.2);
+    } else {
+        showAfter(resultLabels[3], 2.2);
+    }
+    for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
+    scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
+}
+
+void level_3::recipat_action() {
+    playEffect("receipt.mp3");
+    receiptStrip->runAction(Sequence::create({MoveTo::create(1.0, at(669, 704)), FadeTo::create(0, 0)}));
+    receiptSheet->runAction(Sequence::create({DelayTime::create(1.0), FadeTo::create(0, 255)}));
+}
+
+void level_3::doller_animation() {
+    // The card can be taken back in a withdrawal before any amount was chosen: no note then.
+    if (notesLeft < 1 || notesLeft > kMaxNotes) return;
+    playEffect("money2.mp3");
+    Sprite* note = noteSprites[notesLeft];
+    Action* frames = Animate::create({"Doller_note_1.png", "Doller_note_2.png", "Doller_note_3.png",
+                                      "Doller_note_4.png", "Doller_note_5.png"},
+                                     0.1);
+    note->runAction(Sequence::create({Show::create(), frames, CallFunc::create([this] { doller_Count(); })}));
+}
+
+void level_3::doller_Count() {
+    if (notesLeft == 1) {
+        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        balanceValueLabel->setString(storedBalance());
+    } else {
+        touchLocked = true;
+        notesLeft -= 1;
+        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        balanceValueLabel->setString(storedBalance());
+        doller_animation();
+    }
+}
+
+void level_3::layer_open() {
+    if (!noticeOpen) {
+        noticeOpen = true;
+        noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
+        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    } else {
+        noticeOpen = false;
+        noticeLayer->runAction(ScaleTo::create(0.5, 0));
+    }
+}
+
+void level_3::amount_SOund() { playEffect("preMoney.mp3"); }
