@@ -228,13 +228,14 @@ const char* priorityLetter(eng::LogPriority p) {
 class Runner {
 public:
     Runner(HeadlessHost& host, HeadlessReview& review, HeadlessAnalytics& analytics, int w, int h,
-           std::vector<std::string>* screenshots)
+           std::vector<std::string>* screenshots, ScriptPlatform* platform)
         : host_(host),
           review_(review),
           analytics_(analytics),
           width_(w),
           height_(h),
-          screenshots_(screenshots) {}
+          screenshots_(screenshots),
+          platform_(platform) {}
 
     /// 0 = go on; otherwise the exit code.
     int run(const qa::Command& c) {
@@ -242,6 +243,7 @@ public:
         eng::Director& d = eng::Director::instance();
         switch (c.op) {
             case Op::Wait:
+                if (platform_) return platform_->advance(c.frames) ? 0 : closed(c);
                 for (int64_t i = 0; i < c.frames; ++i) frame();
                 return 0;
             case Op::Tap:
@@ -343,6 +345,7 @@ public:
             }
         }
         // Input commands: one frame passes to deliver it.
+        if (platform_) return platform_->advance(1) ? 0 : closed(c);
         frame();
         return 0;
     }
@@ -364,9 +367,15 @@ private:
         std::error_code ec;
         fs::path path(c.text);
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-        eng::SoftwareRenderer r(width_, height_);
-        eng::Director::instance().drawFrame(r);
-        if (!r.savePNG(c.text)) {
+        bool saved = false;
+        if (platform_) {
+            saved = platform_->screenshot(c.text);
+        } else {
+            eng::SoftwareRenderer r(width_, height_);
+            eng::Director::instance().drawFrame(r);
+            saved = r.savePNG(c.text);
+        }
+        if (!saved) {
             std::fprintf(stderr, "%d: cannot write the screenshot %s\n", c.line, c.text.c_str());
             return 1;
         }
@@ -399,6 +408,12 @@ private:
         std::fflush(stdout);
     }
 
+    static int closed(const qa::Command& c) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%d: the window was closed\n", c.line);
+        return 1;
+    }
+
     static int fail(const qa::Command& c, const std::string& expected, const std::string& found) {
         std::fflush(stdout);
         std::fprintf(stderr, "%d: expected %s, found %s\n", c.line, expected.c_str(), found.c_str());
@@ -410,6 +425,7 @@ private:
     HeadlessAnalytics& analytics_;
     int width_, height_;
     std::vector<std::string>* screenshots_;
+    ScriptPlatform* platform_;
     std::vector<std::string> sounds_;  // effects seen since the last print / expect sound
 };
 
@@ -436,7 +452,7 @@ std::string makeTempDir() {
 
 }  // namespace
 
-int runHeadless(const Options& options, std::vector<std::string>* screenshots) {
+int runHeadless(const Options& options, std::vector<std::string>* screenshots, ScriptPlatform* platform) {
     if (!eng::assets::locateDefault(options.exePath)) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
@@ -497,10 +513,15 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots) {
         code = 1;
     } else {
         app->initGLContextAttrs();
-        app->applicationDidFinishLaunching();
-        Runner runner(host, review, analytics, options.windowWidth, options.windowHeight, screenshots);
-        for (const auto& c : commands)
-            if ((code = runner.run(c)) != 0) break;
+        if (platform && !platform->prepare()) {
+            code = 1;
+        } else {
+            app->applicationDidFinishLaunching();
+            Runner runner(host, review, analytics, options.windowWidth, options.windowHeight, screenshots,
+                          platform);
+            for (const auto& c : commands)
+                if ((code = runner.run(c)) != 0) break;
+        }
     }
 
     // Shutdown: every scene, then the pictures they used.

@@ -1,11 +1,29 @@
 // The headless platform: the real game on a simulated clock, driven by a QA script.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/options.h"
 
+/// A platform that plays the script in its own window and in real time (the desktop) instead
+/// of on the simulated clock with the software renderer.
+class ScriptPlatform {
+public:
+    virtual ~ScriptPlatform() = default;
+    /// Called after the render-surface attributes, just before the launch finishes: opens the
+    /// window, sets the view's frame size, may install an audio backend. False (having said
+    /// why on stderr) ends the run with exit code 1.
+    virtual bool prepare() = 0;
+    /// Lets `frames` frames' worth of time (1/60 s each) pass; false when the window was closed.
+    virtual bool advance(int64_t frames) = 0;
+    /// Writes what the window shows as PNG; false on failure.
+    virtual bool screenshot(const std::string& path) = 0;
+};
+
 /// Runs `options.script` (or the bundled demo) and returns the exit code: 0 when the script
-/// ran to its end, 1 at the first failed expect, 2 for a bad script. When `screenshots` is
-/// given, the paths of the screenshots written are added to it.
-int runHeadless(const Options& options, std::vector<std::string>* screenshots = nullptr);
+/// ran to its end, 1 at the first failed expect (or a closed window), 2 for a bad script.
+/// When `screenshots` is given, the paths of the screenshots written are added to it. With a
+/// `platform`, time, drawing and screenshots are its own; everything else is as headless.
+int runHeadless(const Options& options, std::vector<std::string>* screenshots = nullptr,
+                ScriptPlatform* platform = nullptr);

@@ -1,0 +1,466 @@
+// The desktop platform: the game in an SDL window, in real time, with sound and input.
+//
+// One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
+// director with the real time since the last frame, draw, present. While the app is in the
+// background (window minimised, hidden or without focus) the loop sleeps until an event.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/GameApp.h"
+#include "desktop_services.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/native.h"
+#include "engine/plugin.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "engine/textbox.h"
+#include "engine/texture.h"
+#include "engine/view.h"
+#include "platform/headless/headless.h"
+#include "platform/options.h"
+#include "sdl_audio.h"
+#include "sdl_input.h"
+#include "sdl_renderer.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kLongestFrame = 0.1;           // a longer stall counts as this much game time
+constexpr double kShortestInterval = 1.0 / 60;  // 60 frames per second at most
+constexpr double kScriptFrame = 1.0 / 60;       // a script's frame of time
+
+double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+bool noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "tavrin: no display to open a window on (%s); play in the browser with ./run --web, or "
+                 "without a window with tavrin --headless\n",
+                 why.c_str());
+    return false;
+}
+
+const char* priorityLetter(eng::LogPriority p) {
+    switch (p) {
+        case eng::LogPriority::Verbose:
+            return "V";
+        case eng::LogPriority::Debug:
+            return "D";
+        case eng::LogPriority::Info:
+            return "I";
+        case eng::LogPriority::Warn:
+            return "W";
+        case eng::LogPriority::Error:
+            return "E";
+    }
+    return "?";
+}
+
+void logToStderr() {
+    eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
+        std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
+    });
+}
+
+/// The largest 3:4 window that fits the usable screen area with room for its frame.
+void fitScreen(int& w, int& h) {
+    SDL_Rect usable{0, 0, 768, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        SDL_GetDisplayBounds(0, &usable);
+    const int maxW = usable.w * 95 / 100, maxH = usable.h * 9 / 10;
+    h = std::min(maxH, maxW * 4 / 3);
+    h = std::max(h - h % 4, 4);
+    w = h * 3 / 4;
+}
+
+class Desktop {
+public:
+    /// `interactive`: the player's input, the lifecycle and the dialogs count; a script run
+    /// takes only window events (its input and lifecycle come from the script).
+    Desktop(const Options& options, bool interactive)
+        : options_(options), interactive_(interactive), input_(eng::Director::instance()) {}
+
+    ~Desktop() {
+        eng::textinput::setHandler(nullptr);
+        renderer_.reset();
+        if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    /// The video system; without a display, says so in one line. SDL would fall back to
+    /// drawing into no window at all, so that counts as no display unless SDL_VIDEODRIVER
+    /// asked for it.
+    bool openVideo() {
+        SDL_SetHint(SDL_HINT_APP_NAME, "Tavrin");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        const bool chosen = isSet("SDL_VIDEODRIVER");
+        if (!chosen) {
+            if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+                return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            if (!isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return noDisplay("only SDL's " + driver + " video driver works here");
+        }
+        return true;
+    }
+
+    /// The window with the render-surface attributes the game asked for, and its renderer.
+    bool openWindow() {
+        const eng::GLContextAttrs a = eng::View::getGLContextAttrs();
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+
+        int w = options_.windowWidth, h = options_.windowHeight;
+        if (!options_.windowSet) fitScreen(w, h);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Tavrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            std::fprintf(stderr, "tavrin: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdlRenderer_) {
+            std::fprintf(stderr, "tavrin: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+            eng::log("desktop: drawing with SDL's %s renderer", info.name);
+        renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+
+        // SDL starts with text input on; it is on only while a text box is being edited.
+        SDL_StopTextInput();
+        eng::textinput::setHandler(&setTextInputActive);
+        return true;
+    }
+
+    /// Sound through the default device; without one the game runs silently and says so.
+    void startAudio() const {
+        std::string why;
+        std::unique_ptr<MixerAudio> audio = MixerAudio::open(why, !options_.verbose);
+        if (!audio)
+            std::fprintf(stderr, "tavrin: no audio device (%s): playing without sound\n", why.c_str());
+        eng::AudioEngine::instance().setBackend(std::move(audio));
+    }
+
+    /// The view's frame follows the window; the window is titled with the view's name.
+    void syncView() {
+        eng::View* view = eng::Director::instance().getView();
+        if (!view || !window_) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        view->setFrameSize({float(w), float(h)});
+        SDL_SetWindowTitle(window_, view->getViewName().c_str());
+    }
+
+    eng::Size windowSize() const {
+        int w = 0, h = 0;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        return {float(w), float(h)};
+    }
+
+    DesktopHost& host() { return host_; }
+    void setReview(DesktopReview* review) { review_ = review; }
+
+    /// Plays until the window is closed or the player quits through the exit dialog.
+    void play() {
+        restartClock();
+        while (!quit_) frameSlot();
+    }
+
+    /// Lets `frames` script frames of real time pass; false when the window was closed.
+    bool advance(int64_t frames) {
+        if (!started_) restartClock();
+        started_ = true;
+        const double start = now();
+        for (int64_t i = 0; i < frames && !quit_; ++i) {
+            if (i > 0 && now() - start >= double(frames) * kScriptFrame) break;  // a slow machine
+            frameSlot();
+        }
+        return !quit_;
+    }
+
+    /// Draws the current frame, saves it as PNG, and shows it.
+    bool screenshot(const std::string& path) {
+        eng::Director::instance().drawFrame(*renderer_);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        bool ok = renderer_->readPixels(w, h, rgba);
+        SDL_RenderPresent(sdlRenderer_);
+        if (!ok) return false;
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+        return eng::writePNG(path, w, h, rgba.data());
+    }
+
+private:
+    void frameSlot() {
+        eng::Director& d = eng::Director::instance();
+        if (interactive_ && !d.isAnimating())
+            waitForEvent();
+        else
+            waitUntil(next_);
+        SDL_Event e;
+        while (!quit_ && SDL_PollEvent(&e)) handle(e);
+        input_.flush();
+        if (quit_) return;
+
+        const double t = now();
+        if (d.isAnimating()) {
+            const double dt = std::clamp(t - last_, 0.0, kLongestFrame);
+            last_ = t;
+            d.tick(dt);
+            draw();
+        } else if (redraw_) {
+            draw();
+        }
+        next_ += interval();
+        if (next_ < t) next_ = t + interval();  // late: do not try to catch up
+        if (!interactive_) return;
+        applyLifecycle();
+        showDialogs();
+    }
+
+    static double interval() {
+        return std::max(eng::Director::instance().getAnimationInterval(), kShortestInterval);
+    }
+
+    /// The next frame is one interval away and its time counts from now.
+    void restartClock() {
+        last_ = now();
+        next_ = last_ + interval();
+    }
+
+    void draw() {
+        eng::Director::instance().drawFrame(*renderer_);
+        SDL_RenderPresent(sdlRenderer_);
+        redraw_ = false;
+    }
+
+    /// Takes events until `deadline` (starting the frame up to a millisecond early).
+    void waitUntil(double deadline) {
+        for (;;) {
+            const double left = deadline - now();
+            if (left < 0.001 || quit_) return;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, int(left * 1000))) handle(e);
+        }
+    }
+
+    void waitForEvent() {
+        SDL_Event e;
+        if (SDL_WaitEvent(&e)) handle(e);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                return;
+            case SDL_WINDOWEVENT:
+                windowEvent(e.window);
+                return;
+            case SDL_APP_WILLENTERBACKGROUND:
+                goBackground();
+                return;
+            case SDL_APP_DIDENTERFOREGROUND:
+                wantBackground_ = false;
+                return;
+            default:
+                break;
+        }
+        if (!interactive_) return;  // a script plays alone
+        const eng::Size size = windowSize();
+        input_.handle(e, int(size.width), int(size.height));
+    }
+
+    void windowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                syncView();
+                redraw_ = true;
+                return;
+            case SDL_WINDOWEVENT_EXPOSED:
+                redraw_ = true;
+                return;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit_ = true;
+                return;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                goBackground();
+                return;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                wantBackground_ = false;
+                return;
+            default:
+                return;
+        }
+    }
+
+    void goBackground() {
+        if (!interactive_) return;
+        wantBackground_ = true;
+        input_.cancelAll();  // delivered by this slot's frame, before the game stops
+    }
+
+    /// Background and foreground, after the frame, once per change.
+    void applyLifecycle() {
+        if (wantBackground_ == inBackground_) return;
+        inBackground_ = wantBackground_;
+        eng::Application* app = eng::Application::getInstance();
+        if (!app) return;
+        if (inBackground_) {
+            app->applicationDidEnterBackground();
+        } else {
+            app->applicationWillEnterForeground();
+            restartClock();  // the time away is not game time
+        }
+    }
+
+    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them.
+    void showDialogs() {
+        if (eng::Director::instance().isInTransition()) return;
+        const double before = now();
+        if (host_.askPendingExit(window_)) quit_ = true;
+        if (review_) review_->showPending(window_);
+        if (now() - before > kLongestFrame) restartClock();  // a dialog was up
+    }
+
+    const Options& options_;
+    const bool interactive_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    InputTranslator input_;
+    DesktopHost host_;
+    DesktopReview* review_ = nullptr;
+    double last_ = 0, next_ = 0;
+    bool started_ = false;
+    bool quit_ = false, redraw_ = false;
+    bool wantBackground_ = false, inBackground_ = false;
+};
+
+/// A QA script in the window: the headless runner's commands, the desktop's time and pictures.
+class WindowScript : public ScriptPlatform {
+public:
+    explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
+    bool prepare() override {
+        if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
+        desktop_.syncView();
+        desktop_.startAudio();
+        return true;
+    }
+    bool advance(int64_t frames) override { return desktop_.advance(frames); }
+    bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
+
+private:
+    Desktop& desktop_;
+};
+
+int playScript(const Options& options) {
+    Desktop desktop(options, false);
+    WindowScript platform(desktop);
+    int code = runHeadless(options, nullptr, &platform);
+    eng::AudioEngine::instance().setBackend(nullptr);
+    return code;
+}
+
+int play(const Options& options) {
+    if (!eng::assets::locateDefault(options.exePath)) {
+        std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
+        return 2;
+    }
+    Desktop desktop(options, true);
+    if (!desktop.openVideo()) return 1;
+    if (options.verbose) logToStderr();
+
+    const std::string dataDir = options.dataDir.empty() ? userDataDir() : options.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
+        eng::Store::setInstance(std::make_unique<eng::MemoryStore>());
+    } else {
+        eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
+    }
+    eng::seedRandom(options.seed ? *options.seed : std::random_device{}());
+
+    desktop.host().install();
+    auto review = std::make_unique<DesktopReview>();
+    desktop.setReview(review.get());
+    eng::plugin::install(std::move(review));
+    eng::plugin::install(std::make_unique<DesktopAnalytics>());
+    eng::plugin::setUrlOpener(&openUrl);
+
+    // The launch, as a host runs it.
+    tavrin_start(eng::native::currentEnv());
+    eng::Application* app = eng::Application::getInstance();
+    int code = 0;
+    if (!app) {
+        std::fprintf(stderr, "tavrin: the game made no application object\n");
+        code = 1;
+    } else {
+        app->initGLContextAttrs();
+        if (!desktop.openWindow()) {
+            code = 1;
+        } else {
+            eng::Director& director = eng::Director::instance();
+            director.setView(std::make_unique<eng::View>("Tavrin", desktop.windowSize()));
+            desktop.startAudio();
+            app->applicationDidFinishLaunching();
+            desktop.syncView();
+            desktop.play();
+        }
+    }
+
+    // Shutdown: every scene, then the pictures they used, then the services.
+    eng::Director::instance().reset();
+    eng::TextureCache::instance().clear();
+    eng::AutoreleasePool::instance().drain();
+    eng::plugin::setUrlOpener(nullptr);
+    desktop.setReview(nullptr);
+    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
+    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
+    desktop.host().uninstall();
+    eng::AudioEngine::instance().setBackend(nullptr);
+    eng::Store::setInstance(nullptr);
+    return code;
+}
+
+}  // namespace
+
+}  // namespace desktop
+
+int runDesktop(const Options& options) {
+    return options.script.empty() ? desktop::play(options) : desktop::playScript(options);
+}

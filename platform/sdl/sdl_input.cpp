@@ -1,0 +1,138 @@
+#include "sdl_input.h"
+
+#include <algorithm>
+
+namespace desktop {
+
+void setTextInputActive(bool active) {
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void InputTranslator::add(eng::TouchPhase phase, int id, eng::Vec2 px) {
+    if (!pending_.empty() && phase != pendingPhase_) flush();
+    pendingPhase_ = phase;
+    if (phase == eng::TouchPhase::Moved) {
+        // Several moves of one touch before a frame: the batch carries the last place.
+        auto it =
+            std::find_if(pending_.begin(), pending_.end(), [id](const auto& p) { return p.first == id; });
+        if (it != pending_.end()) {
+            it->second = px;
+            return;
+        }
+    } else if (std::any_of(pending_.begin(), pending_.end(), [id](const auto& p) { return p.first == id; })) {
+        flush();  // the same touch twice in one phase: keep both, in order
+        pendingPhase_ = phase;
+    }
+    pending_.push_back({id, px});
+}
+
+void InputTranslator::flush() {
+    if (pending_.empty()) return;
+    director_.queueTouches(pendingPhase_, std::move(pending_));
+    pending_.clear();
+}
+
+int InputTranslator::fingerId(SDL_FingerID finger) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+        ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+void InputTranslator::cancelAll() {
+    flush();
+    if (mouseDown_) add(eng::TouchPhase::Cancelled, 0, mouseAt_);
+    for (auto& [finger, id] : fingers_) add(eng::TouchPhase::Cancelled, id, fingerAt_[id]);
+    flush();
+    mouseDown_ = false;
+    fingers_.clear();
+    fingerAt_.clear();
+}
+
+void InputTranslator::handle(const SDL_Event& e, int windowW, int windowH) {
+    using eng::TouchPhase;
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touch screens come in as fingers; SDL's mouse copies of them are left out.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            mouseAt_ = {float(e.button.x), float(e.button.y)};
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                mouseDown_ = true;
+                add(TouchPhase::Began, 0, mouseAt_);
+            } else if (mouseDown_) {
+                mouseDown_ = false;
+                add(TouchPhase::Ended, 0, mouseAt_);
+            }
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+            mouseAt_ = {float(e.motion.x), float(e.motion.y)};
+            add(TouchPhase::Moved, 0, mouseAt_);
+            return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const eng::Vec2 px{e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)};
+            if (e.type == SDL_FINGERDOWN) {
+                int id = fingerId(e.tfinger.fingerId);
+                fingerAt_[id] = px;
+                add(TouchPhase::Began, id, px);
+                return;
+            }
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) return;  // its start was never seen
+            int id = it->second;
+            if (e.type == SDL_FINGERMOTION) {
+                fingerAt_[id] = px;
+                add(TouchPhase::Moved, id, px);
+            } else {
+                fingers_.erase(it);
+                fingerAt_.erase(id);
+                add(TouchPhase::Ended, id, px);
+            }
+            return;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (e.key.repeat) return;
+                flush();
+                director_.queueKey(eng::KEY_BACK, down);
+                return;
+            }
+            if (!down) return;
+            if (composing_ && !SDL_IsTextInputActive()) composing_ = false;
+            if (composing_) return;  // the input method uses these keys itself
+            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
+                flush();
+                director_.queueTextReturn();
+            } else if (key == SDLK_BACKSPACE) {
+                flush();
+                director_.queueTextBackspace();
+            }
+            return;
+        }
+        case SDL_TEXTEDITING:
+            composing_ = e.edit.text[0] != '\0';
+            return;
+        case SDL_TEXTINPUT:
+            composing_ = false;
+            flush();
+            director_.queueText(e.text.text);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace desktop

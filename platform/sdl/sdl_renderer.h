@@ -1,0 +1,51 @@
+// The engine's renderer on an SDL_Renderer: triangles through SDL_RenderGeometry, the design
+// area stretched over the whole output (exact fit).
+//
+// Engine textures are uploaded on first use. An SDL texture dies with its engine texture or
+// with this renderer, whichever goes first.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/renderer.h"
+
+namespace desktop {
+
+class SdlRenderer : public eng::Renderer {
+public:
+    /// `renderer` is not owned and must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(eng::Size design, eng::Color4B clear) override;
+    void drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) override;
+    void endFrame() override {}
+
+    /// The output as RGBA8 rows top to bottom (read before presenting); false on failure.
+    bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) const;
+    /// SDL textures alive now.
+    size_t liveTextures() const { return live_.size(); }
+
+private:
+    SDL_Texture* textureFor(eng::Texture* tex);
+    static void releaseHandle(void* owner, void* handle);
+
+    SDL_Renderer* sdl_;
+    float height_ = 0, scaleX_ = 1, scaleY_ = 1;  // design height; design unit -> output pixel
+    std::unordered_map<SDL_Texture*, eng::Texture*> live_;
+    std::vector<SDL_Vertex> verts_;
+    bool warnedUpload_ = false;
+};
+
+/// Straight-alpha RGBA8 with every fully transparent texel given the mean colour of its
+/// visible neighbours (alpha stays 0), so linear filtering at picture edges does not blend
+/// in the colour hidden under transparent texels.
+std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int w, int h);
+
+}  // namespace desktop

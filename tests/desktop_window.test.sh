@@ -1,0 +1,233 @@
+#!/bin/sh
+# The game in a real window under Xvfb, played with real X pointer and key events (xdotool):
+# main menu -> play -> the review dialog -> level select -> the card level's name box typed into
+# -> back -> Escape to the main menu -> Escape and "Yes" in the exit dialog. Every screen is
+# compared with the headless screenshot of the same moment; a resize and the focus going to a
+# dialog (background / foreground) are part of the walk.
+#   tests/desktop_window.test.sh TAVRIN
+set -u
+tavrin=$1
+case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
+for tool in xvfb-run xdotool import compare; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
+done
+
+if [ "${2:-}" != --in-x ]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-desktop.XXXXXX")
+    trap 'rm -rf "$work"' EXIT INT TERM
+    # The headless reference: the same walk on the simulated clock, at both window sizes.
+    cat >"$work/ref.qa" <<'QA'
+wait 7
+screenshot menu.png
+tap 367 234
+wait 2.5
+screenshot level.png
+tap 135 322
+wait 2
+tap 384 402
+screenshot name-empty.png
+type Mia
+screenshot name.png
+enter
+tap 84 962
+wait 2
+key back
+wait 2
+screenshot menu-again.png
+QA
+    for size in 768x1024 384x512; do
+        mkdir -p "$work/ref-$size"
+        (cd "$work/ref-$size" && "$tavrin" --headless --window $size --script "$work/ref.qa" >/dev/null) ||
+            { echo "FAIL: the headless reference run failed" >&2; exit 1; }
+    done
+    xvfb-run -a -s "-screen 0 1024x1100x24" "$0" "$tavrin" --in-x "$work"
+    exit $?
+fi
+
+# --- inside the X server ----------------------------------------------------------------------
+work=$3
+data=$work/data
+log=$work/game.err
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+finish() {
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    if [ "$failures" -ne 0 ]; then
+        echo "--- game log" >&2
+        grep -v '^x=' "$log" >&2
+        exit 1
+    fi
+    echo "desktop window: all good"
+    exit 0
+}
+
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+"$tavrin" --window 768x1024 --data-dir "$data" --verbose 2>"$log" &
+pid=$!
+
+wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
+[ -n "$wid" ] || { fail "no window titled Tavrin"; finish; }
+root=$(xdotool search --maxdepth 0 --name '' | head -n 1)
+
+geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
+
+# shot NAME: the window's area of the screen as NAME.png
+shot() {
+    geometry
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"
+}
+
+# rmse A B: normalised root-mean-square difference of two pictures (0 same .. 1)
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+
+# looks_like NAME REF OTHER: NAME.png is nearer to REF than to OTHER (by a clear margin) and
+# near REF in itself; animations make a perfect match impossible in real time.
+looks_like() {
+    near=$(rmse "$work/$1.png" "$2")
+    far=$(rmse "$work/$1.png" "$3")
+    awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.25 && n * 1.5 < f) }'
+}
+
+# wait_for NAME REF OTHER SECONDS: shots until one looks like REF
+wait_for() {
+    i=0
+    while [ $i -lt $(($4 * 4)) ]; do
+        shot "$1"
+        looks_like "$1" "$2" "$3" && return 0
+        sleep 0.25
+        i=$((i + 1))
+    done
+    fail "after $4 s the window does not show $(basename "$2") (difference $near, to $(basename "$3") $far)"
+    return 1
+}
+
+# find_dialog: a top-level window that is neither the root nor the game, found under the pointer
+# (the dialogs' titles are not readable by xdotool search)
+find_dialog() {
+    eval "$(xdotool getdisplaygeometry --shell)"
+    moves=""
+    y=20
+    while [ $y -lt "$HEIGHT" ]; do
+        x=20
+        while [ $x -lt "$WIDTH" ]; do
+            moves="$moves mousemove $x $y getmouselocation --shell"
+            x=$((x + 60))
+        done
+        y=$((y + 40))
+    done
+    # shellcheck disable=SC2086
+    xdotool $moves | awk -F= -v a="$root" -v b="$wid" '/^WINDOW=/ { if ($2 != a && $2 != b) { print $2; exit } }'
+}
+
+# wait_dialog SECONDS: the dialog's window id, or empty
+wait_dialog() {
+    i=0
+    while [ $i -lt $(($1 * 2)) ]; do
+        dialog=$(find_dialog)
+        [ -n "$dialog" ] && return 0
+        sleep 0.5
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# click X Y: the left button at design point (X, Y) of the window as it is now
+click() {
+    geometry
+    xdotool mousemove --window "$wid" "$(($1 * WIDTH / 768))" "$(((1024 - $2) * HEIGHT / 1024))" click 1
+}
+
+big=$work/ref-768x1024
+small=$work/ref-384x512
+
+# The window as asked for, showing the main menu.
+geometry
+[ "$WIDTH" = 768 ] && [ "$HEIGHT" = 1024 ] || fail "window is ${WIDTH}x$HEIGHT, asked for 768x1024"
+wait_for menu "$big/menu.png" "$big/level.png" 20 || finish
+grep -q "no audio device" "$log" && fail "the dummy audio driver was not used"
+
+# A smaller window: the design area follows the window, and so do the clicks.
+xdotool windowsize --sync "$wid" 384 512
+sleep 0.5
+geometry
+[ "$WIDTH" = 384 ] && [ "$HEIGHT" = 512 ] || fail "window did not become 384x512 (${WIDTH}x$HEIGHT)"
+wait_for menu-small "$small/menu.png" "$small/level.png" 5
+sleep 3 # the play button flies in and settles
+
+# Play: the level select asks for an ad; the desktop has none, so the review dialog comes.
+tries=0
+until [ $tries -ge 3 ]; do
+    click 367 234
+    wait_dialog 5 && break
+    tries=$((tries + 1))
+done
+[ -n "${dialog:-}" ] || { fail "no review dialog after clicking play"; finish; }
+xdotool windowfocus --sync "$dialog" key Escape # Escape: "Remind me later"
+sleep 0.5
+[ -z "$(find_dialog)" ] || fail "the review dialog is still open after Escape"
+
+# The focus went to the dialog: the game was in the background and comes back with the focus.
+xdotool windowfocus --sync "$wid"
+xdotool windowsize --sync "$wid" 768 1024
+sleep 0.5
+grep -q "analytics: session stopped" "$log" || fail "losing the focus did not put the game in the background"
+wait_for level "$big/level.png" "$big/menu.png" 10 || finish
+grep -q "analytics: session started" "$log" || fail "getting the focus back did not bring the game back"
+
+# Into the card level; typing goes into the name box through SDL's text input.
+click 135 322
+wait_for name-empty "$big/name-empty.png" "$big/level.png" 10 || finish
+sleep 0.5
+tries=0
+until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 10 ]; do
+    [ $((tries % 4)) -eq 0 ] && click 384 402
+    sleep 0.5
+    tries=$((tries + 1))
+done
+grep -q "editBox .* DidBegin" "$log" || fail "clicking the name box did not start editing"
+xdotool windowfocus --sync "$wid" type --delay 50 Miax
+xdotool key BackSpace
+sleep 0.5
+shot name
+looks_like name "$big/name.png" "$big/name-empty.png" ||
+    fail "the name box does not show the typed name (difference $near, to the empty box $far)"
+xdotool key Return
+sleep 0.5
+grep -q "editBox .* was returned" "$log" || fail "Return did not reach the name box"
+click 84 962
+wait_for level-again "$big/level.png" "$big/name.png" 10
+
+# Escape on the level select: back to the main menu.
+sleep 0.5
+xdotool key Escape
+wait_for menu-again "$big/menu-again.png" "$big/level.png" 10
+
+# Escape on the main menu: the exit dialog; Return is "Yes" and the game ends.
+sleep 1.5
+xdotool key Escape
+if wait_dialog 10; then
+    xdotool windowfocus --sync "$dialog" key Return
+    i=0
+    while kill -0 "$pid" 2>/dev/null && [ $i -lt 40 ]; do
+        sleep 0.25
+        i=$((i + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "\"Yes\" in the exit dialog did not end the game"
+    else
+        wait "$pid"
+        code=$?
+        pid=
+        [ "$code" -eq 0 ] || fail "the game ended with exit code $code"
+    fi
+else
+    fail "no exit dialog after Escape on the main menu"
+fi
+
+# The review answer reached the game and was saved.
+grep -q "analytics: screen view Quvarta_Android_onRemindLater" "$log" || fail "the review answer did not reach the game"
+grep -qx "i isReviewCancle 2" "$data/store" || fail "the saved game lacks isReviewCancle 2: $(cat "$data/store")"
+finish
