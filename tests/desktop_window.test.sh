@@ -64,8 +64,13 @@ finish() {
     exit 0
 }
 
+# The browser: a stand-in xdg-open (what SDL_OpenURL runs) notes its arguments.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" >"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-"$tavrin" --window 768x1024 --data-dir "$data" --verbose 2>"$log" &
+PATH="$work/bin:$PATH" "$tavrin" --window 768x1024 --data-dir "$data" --verbose 2>"$log" &
 pid=$!
 
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
@@ -155,7 +160,22 @@ sleep 0.5
 geometry
 [ "$WIDTH" = 384 ] && [ "$HEIGHT" = 512 ] || fail "window did not become 384x512 (${WIDTH}x$HEIGHT)"
 wait_for menu-small "$small/menu.png" "$small/level.png" 5
-sleep 3 # the play button flies in and settles
+sleep 3 # the buttons fly in and settle
+
+# The more-apps button opens our web page in the browser, through SDL and no shell.
+click 575 140
+i=0
+while [ ! -s "$work/opened" ] && [ $i -lt 20 ]; do
+    sleep 0.25
+    i=$((i + 1))
+done
+if [ -s "$work/opened" ]; then
+    [ "$(head -n 1 "$work/opened")" = 1 ] && sed -n 2p "$work/opened" | grep -q '^https://' ||
+        fail "the browser was not given one https link: $(cat "$work/opened")"
+else
+    fail "clicking more apps opened nothing"
+fi
+sleep 1.2 # the menu takes touches again
 
 # Play: the level select asks for an ad; the desktop has none, so the review dialog comes.
 tries=0

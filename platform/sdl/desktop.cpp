@@ -111,6 +111,7 @@ public:
         SDL_SetHint(SDL_HINT_APP_NAME, "Tavrin");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");  // the input method shows what is being composed
         const bool chosen = isSet("SDL_VIDEODRIVER");
         if (!chosen) {
             if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
@@ -136,11 +137,21 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         int w = options_.windowWidth, h = options_.windowHeight;
         if (!options_.windowSet) fitScreen(w, h);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        SDL_Rect screen;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Tavrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (options_.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+            // As large as the screen, so it covers it even where no window manager obeys the
+            // full-screen request.
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+        }
+        window_ = SDL_CreateWindow("Tavrin", x, y, w, h, flags);
         if (!window_) {
             std::fprintf(stderr, "tavrin: cannot open a window: %s\n", SDL_GetError());
             return false;
@@ -238,8 +249,9 @@ private:
             last_ = t;
             d.tick(dt);
             draw();
-        } else if (redraw_) {
-            draw();
+        } else {
+            last_ = t;  // time while the game stands still is not game time
+            if (redraw_) draw();
         }
         next_ += interval();
         if (next_ < t) next_ = t + interval();  // late: do not try to catch up
