@@ -36,7 +36,7 @@ std::string usageText(const std::string& program) {
            "  --script FILE      QA script to run (headless; default: the bundled demo)\n"
            "  --data-dir DIR     folder of the saved game (headless default: a new temporary folder)\n"
            "  --seed N           seed of the random numbers (0 .. 2^64-1)\n"
-           "  --window WxH       window size in pixels (default 768x1024)\n"
+           "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
            "  --verbose          debug log and platform log to stderr\n"
            "  --help             this text\n";
