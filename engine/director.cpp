@@ -68,7 +68,10 @@ void Scheduler::tickTimers(double dt) {
         Node* node = it->node;
         std::function<void()> fn = std::move(it->fn);
         node->retain();
+        ActionManager& actions = Director::instance().getActionManager();
+        actions.setStartCredit(std::max(0.0, -remaining));  // fell due this far before the frame's end
         if (fn) fn();
+        actions.setStartCredit(-1);
         node->release();
     }
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
@@ -96,7 +99,7 @@ void Scheduler::clear() {
 
 void ActionManager::addAction(Action* action, Node* target) {
     action->retain();
-    entries_.push_back({action, target});
+    entries_.push_back({action, target, false, startCredit_});
     action->startWithTarget(target);
 }
 
@@ -128,9 +131,11 @@ void ActionManager::tick(double dt) {
         if (entries_[i].dead || !entries_[i].target->isRunning()) continue;
         Action* a = entries_[i].action;
         Node* target = entries_[i].target;
+        double stepTime = entries_[i].firstStep >= 0 ? entries_[i].firstStep : dt;
+        entries_[i].firstStep = -1;
         a->retain();
         target->retain();
-        double left = a->step(dt);
+        double left = a->step(stepTime);
         if (left >= 0 && !entries_[i].dead) entries_[i].dead = true;
         target->release();
         a->release();

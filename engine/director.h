@@ -4,6 +4,7 @@
 // timers, actions, per-frame updates (particles), a pending scene switch, drawing, and the
 // end-of-frame release of unowned objects. Nothing in the engine reads the wall clock.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     void removeAllActionsFromTarget(Node* target);
     size_t numberOfRunningActions(const Node* target) const;
     void tick(double dt);
+    /// While a timer's callback runs: the part of the frame left after its due time. Actions
+    /// started then take only that much in their first step, so they start when the timer fell
+    /// due, not at the start of its frame. Negative: none (a full frame).
+    void setStartCredit(double seconds) { startCredit_ = seconds; }
     void clear();
 
 private:
@@ -67,8 +72,10 @@ private:
         Action* action;
         Node* target;
         bool dead = false;
+        double firstStep = -1;
     };
     std::vector<Entry> entries_;
+    double startCredit_ = -1;
 };
 
 class Director {

@@ -337,3 +337,16 @@ TEST_F(EngineTest, ManyOverlappingMovesStillAddUpExactly) {
     frames(120);
     EXPECT_EQ(shops->getPositionY(), 5120.0f);
 }
+
+TEST_F(EngineTest, ActionStartedByATimerEndsItsDurationAfterTheTimer) {
+    Layer* layer = runLayer();
+    Node* n = Node::create();
+    layer->addChild(n);
+    int frame = 0, doneAt = -1;
+    // A timer due at 0.5 s starts a 0.5 s action: it ends exactly 1.0 s after the start.
+    layer->scheduleOnce("open", 0.5, [&, n] {
+        n->runAction(Sequence::create({FadeTo::create(0.5, 0), CallFunc::create([&] { doneAt = frame; })}));
+    });
+    for (frame = 1; frame <= 70; ++frame) director().tick(kFrame);
+    EXPECT_EQ(doneAt, 60);
+}

@@ -166,7 +166,7 @@ TEST_F(CashMachineTest, InsertionCrossFadesTheCardsAndTurnsTheArrowToTheFrame) {
     EXPECT_TRUE(arrow()->isVisible());
     EXPECT_FLOAT_EQ(arrow()->getRotation(), 180);
     EXPECT_FLOAT_EQ(arrow()->getPositionX(), 300);
-    EXPECT_LT(arrow()->getPositionY(), 300);
+    EXPECT_LE(arrow()->getPositionY(), 300);
     EXPECT_GT(arrow()->getPositionY(), 260);
 }
 
@@ -185,7 +185,10 @@ TEST_F(CashMachineTest, EjectedCardIsOpaqueExactlyOneSecondAfterItStartsOut) {
     EXPECT_EQ(cardOutside()->getOpacity(), 0);
     EXPECT_EQ(cardInSlot()->getOpacity(), 255);
     EXPECT_GT(cardInSlot()->getPositionY(), 550);
-    frames(1);  // A+178: 1.0 s after the ejection started
+    frames(1);  // A+178
+    EXPECT_EQ(cardOutside()->getOpacity(), 0);
+    EXPECT_GT(cardInSlot()->getPositionY(), 550);
+    frames(1);  // A+179: 1.0 s after the ejection started (its timer fell due as A+119 ended)
     EXPECT_EQ(cardOutside()->getOpacity(), 255);
     EXPECT_EQ(cardInSlot()->getOpacity(), 0);
     EXPECT_FLOAT_EQ(cardInSlot()->getPositionY(), 550);
@@ -199,10 +202,9 @@ TEST_F(CashMachineTest, ArrowBouncesBesideTheCardFromOneSecondAfterTheBuild) {
     EXPECT_FLOAT_EQ(arrow()->getRotation(), 0);
     // Targets 2, 3, 1, 2, ...: up beside the card, then back down.
     const float targets[] = {540, 580, 500, 540, 580};
-    for (float y : targets) {
-        frames(29);
+    for (float y : targets) {  // 0.5 s each
+        frames(30);
         EXPECT_FLOAT_EQ(arrow()->getPositionY(), y);
-        frames(1);
     }
     EXPECT_FLOAT_EQ(arrow()->getPositionX(), 560);
 }
