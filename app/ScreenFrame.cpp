@@ -3,6 +3,8 @@
 #include "GameApp.h"
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
 #include "engine/transition.h"
 
 float designX(float x) {
@@ -16,6 +18,24 @@ float designY(float y) {
 }
 
 float designScale() { return (designX(1) + designY(1)) / 2; }
+
+eng::Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
+
+eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos) {
+    eng::Sprite* s = eng::Sprite::create(file);
+    s->setPosition(pos);
+    s->setScale(designScale());
+    parent->addChild(s, 0);
+    return s;
+}
+
+void logTouchMoved(eng::Vec2 p) { eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y)); }
+
+eng::Action* cloudDrift(eng::Vec2 left, eng::Vec2 right, double firstMove, double crossing) {
+    using namespace eng;
+    return RepeatForever::create(Sequence::create({MoveTo::create(firstMove, left), MoveTo::create(0, right),
+                                                   DelayTime::create(0.3), MoveTo::create(crossing, left)}));
+}
 
 void pressEffect(eng::Node* node) {
     using namespace eng;

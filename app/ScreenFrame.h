@@ -16,6 +16,23 @@ float designY(float y);
 /// (designX(1) + designY(1)) / 2.
 float designScale();
 
+namespace eng {
+class Action;
+class Sprite;
+}  // namespace eng
+
+/// The screen position of design point (x, y).
+eng::Vec2 at(float x, float y);
+/// A sprite of `file` at `pos`, scaled by designScale(), added to `parent` at z-order 0.
+eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos);
+
+/// The debug line of a touch move: "x=%3.0f,y=%3.0f" with the point in the screen's space.
+void logTouchMoved(eng::Vec2 p);
+
+/// A cloud's drift for ever: to `left` in `firstMove` s, jump to `right`, wait 0.3 s, cross to
+/// `left` in `crossing` s.
+eng::Action* cloudDrift(eng::Vec2 left, eng::Vec2 right, double firstMove, double crossing);
+
 /// Squeeze to 0.9 of the design factors in 0.2 s and back in 0.2 s.
 void pressEffect(eng::Node* node);
 

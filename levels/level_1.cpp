@@ -11,16 +11,6 @@ using namespace eng;
 
 namespace {
 
-Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
-
-Sprite* addSprite(Node* parent, const char* file, Vec2 pos) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(pos);
-    s->setScale(designScale());
-    parent->addChild(s, 0);
-    return s;
-}
-
 std::string placeKey(int place) { return indexedKey(keys::Pssword_bool_fmt, place); }
 std::string digitKey(int place) { return indexedKey(keys::Pssword_fmt, place); }
 
@@ -131,7 +121,7 @@ void level_1::onTouchesBegan(const TouchBatch& touches, Event*) {
 void level_1::onTouchesMoved(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     const Vec2 p = convertToNodeSpace(touches.front()->getLocation());
-    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+    logTouchMoved(p);
 }
 
 void level_1::onTouchesEnded(const TouchBatch&, Event*) {}

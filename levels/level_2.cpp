@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
 
-Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
-
 Sprite* addSprite(Node* parent, const char* file, Vec2 pos, float rotation, int z = 0) {
     Sprite* s = Sprite::create(file);
     s->setPosition(pos);

@@ -27,16 +27,6 @@ constexpr int kMaxNotes = 20;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
 
-Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
-
-Sprite* addSprite(Node* parent, const char* file, Vec2 pos) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(pos);
-    s->setScale(designScale());
-    parent->addChild(s, 0);
-    return s;
-}
-
 Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
     Label* l = Label::createWithSystemFont(text, kFont, size);
     l->setColor(kWhite);
@@ -210,7 +200,7 @@ void level_3::onTouchesBegan(const TouchBatch& touches, Event*) {
 void level_3::onTouchesMoved(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = convertToNodeSpace(touches.front()->getLocation());
-    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+    logTouchMoved(p);
 }
 
 void level_3::onTouchesEnded(const TouchBatch&, Event*) {}

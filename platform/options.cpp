@@ -1,8 +1,11 @@
 #include "options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/log.h"
 
 namespace {
 
@@ -109,4 +112,29 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         }
     }
     return true;
+}
+
+namespace {
+const char* priorityLetter(eng::LogPriority p) {
+    switch (p) {
+        case eng::LogPriority::Verbose:
+            return "V";
+        case eng::LogPriority::Debug:
+            return "D";
+        case eng::LogPriority::Info:
+            return "I";
+        case eng::LogPriority::Warn:
+            return "W";
+        case eng::LogPriority::Error:
+            return "E";
+    }
+    return "?";
+}
+}  // namespace
+
+void sendLogsToStderr() {
+    eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
+        std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
+    });
 }

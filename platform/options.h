@@ -24,3 +24,6 @@ std::string usageText(const std::string& program);
 
 /// Runs the game in a desktop window (platform/sdl). Returns the process exit code.
 int runDesktop(const Options& options);
+
+/// --verbose: the debug log and the platform log ("D/tag: line") go to stderr.
+void sendLogsToStderr();

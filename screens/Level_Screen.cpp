@@ -18,16 +18,6 @@ namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
 
-Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
-
-Sprite* addSprite(Layer* screen, const char* file, Vec2 pos) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(pos);
-    s->setScale(designScale());
-    screen->addChild(s, 0);
-    return s;
-}
-
 Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible) {
     Label* l = Label::createWithSystemFont(text, kFont, size);
     l->setPosition(pos);
@@ -35,11 +25,6 @@ Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B c
     l->setVisible(visible);
     screen->addChild(l, 0);
     return l;
-}
-
-Action* cloudDrift(Vec2 left, Vec2 right, double firstMove, double crossing) {
-    return RepeatForever::create(Sequence::create({MoveTo::create(firstMove, left), MoveTo::create(0, right),
-                                                   DelayTime::create(0.3), MoveTo::create(crossing, left)}));
 }
 
 }  // namespace
@@ -153,7 +138,7 @@ void Level_Screen::goHome() {
 void Level_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
-    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+    logTouchMoved(p);
 }
 
 void Level_Screen::onTouchesEnded(const TouchBatch&, Event*) {}

@@ -14,21 +14,6 @@ using namespace eng;
 
 namespace {
 
-Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
-
-Sprite* addSprite(Layer* screen, const char* file, Vec2 pos) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(pos);
-    s->setScale(designScale());
-    screen->addChild(s, 0);
-    return s;
-}
-
-Action* cloudDrift(Vec2 left, Vec2 right, double firstMove, double crossing) {
-    return RepeatForever::create(Sequence::create({MoveTo::create(firstMove, left), MoveTo::create(0, right),
-                                                   DelayTime::create(0.3), MoveTo::create(crossing, left)}));
-}
-
 // Fly in with a bounce, hop twice, then wobble; for ever.
 Action* flyInAndWobble(double moveTime, Vec2 target) {
     return RepeatForever::create(Sequence::create({EaseBounceInOut::create(MoveTo::create(moveTime, target)),
@@ -164,7 +149,7 @@ void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
 void Main_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
-    eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y));
+    logTouchMoved(p);
 }
 
 void Main_Screen::onTouchesEnded(const TouchBatch&, Event*) {}

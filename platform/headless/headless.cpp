@@ -207,22 +207,6 @@ HostEntry hostEntry(const std::string& name) {
     return &Java_org_tavrin_game_AppActivity_resetviewscale1;
 }
 
-const char* priorityLetter(eng::LogPriority p) {
-    switch (p) {
-        case eng::LogPriority::Verbose:
-            return "V";
-        case eng::LogPriority::Debug:
-            return "D";
-        case eng::LogPriority::Info:
-            return "I";
-        case eng::LogPriority::Warn:
-            return "W";
-        case eng::LogPriority::Error:
-            return "E";
-    }
-    return "?";
-}
-
 // --- the run -------------------------------------------------------------------------------
 
 class Runner {
@@ -480,12 +464,7 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
         }
     }
 
-    if (options.verbose) {
-        eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-        eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
-            std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
-        });
-    }
+    if (options.verbose) sendLogsToStderr();
     eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
     eng::AudioEngine::instance().setBackend(nullptr);  // the engine records what would be heard
 

@@ -55,29 +55,6 @@ bool noDisplay(const std::string& why) {
     return false;
 }
 
-const char* priorityLetter(eng::LogPriority p) {
-    switch (p) {
-        case eng::LogPriority::Verbose:
-            return "V";
-        case eng::LogPriority::Debug:
-            return "D";
-        case eng::LogPriority::Info:
-            return "I";
-        case eng::LogPriority::Warn:
-            return "W";
-        case eng::LogPriority::Error:
-            return "E";
-    }
-    return "?";
-}
-
-void logToStderr() {
-    eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
-        std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
-    });
-}
-
 /// The largest 3:4 window that fits the usable screen area with room for its frame.
 void fitScreen(int& w, int& h) {
     SDL_Rect usable{0, 0, 768, 1024};
@@ -416,7 +393,7 @@ int play(const Options& options) {
     }
     Desktop desktop(options, true);
     if (!desktop.openVideo()) return 1;
-    if (options.verbose) logToStderr();
+    if (options.verbose) sendLogsToStderr();
 
     const std::string dataDir = options.dataDir.empty() ? userDataDir() : options.dataDir;
     if (dataDir.empty()) {
