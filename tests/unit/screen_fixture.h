@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "engine/audio.h"
+#include "engine/layer.h"
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "engine_fixture.h"
@@ -35,4 +36,23 @@ protected:
     void wait(double seconds) { frames(int(seconds * 60 + 0.5)); }
     /// Effects played since the last call.
     std::vector<std::string> sounds() { return eng::AudioEngine::instance().takePlayedEffects(); }
+
+    /// The screen that is or will be shown once the pending switch is done.
+    eng::Node* nextScreen() {
+        eng::Scene* s = director().getCurrentScreenScene();
+        return s && !s->getChildren().empty() ? s->getChildren().front() : nullptr;
+    }
+    /// Frames from the input's frame until the fade is over.
+    int fadeFrames() {
+        int n = 0;
+        while (director().isInTransition() && n < 600) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    }
+    template <class T>
+    static bool is(eng::Node* n) {
+        return dynamic_cast<T*>(n) != nullptr;
+    }
 };

@@ -85,23 +85,6 @@ protected:
         tap(670, 675);
         wait(0.6);
     }
-    Node* nextScreen() {
-        Scene* s = director().getCurrentScreenScene();
-        return s && !s->getChildren().empty() ? s->getChildren().front() : nullptr;
-    }
-    /// Frames from the tap's frame until the fade is over.
-    int fadeFrames() {
-        int n = 0;
-        while (director().isInTransition() && n < 600) {
-            frames(1);
-            ++n;
-        }
-        return n;
-    }
-    template <class T>
-    static bool is(Node* n) {
-        return dynamic_cast<T*>(n) != nullptr;
-    }
 };
 
 struct WayOut {

@@ -21,25 +21,6 @@ protected:
         director().runWithScene(Level_Screen::createScene());
         frames(1);
     }
-
-    Node* nextScreen() {
-        Scene* s = director().getCurrentScreenScene();
-        return s && !s->getChildren().empty() ? s->getChildren().front() : nullptr;
-    }
-    /// Frames from the input's frame until the fade is over.
-    int fadeFrames() {
-        int n = 0;
-        while (director().isInTransition() && n < 600) {
-            frames(1);
-            ++n;
-        }
-        return n;
-    }
-
-    template <class T>
-    static bool is(Node* n) {
-        return dynamic_cast<T*>(n) != nullptr;
-    }
 };
 
 struct WayOut {
