@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/GameApp.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/native.h"
+#include "engine/plugin.h"
+#include "engine/ref.h"
+#include "engine/texture.h"
 
 namespace {
 
@@ -137,4 +143,22 @@ void sendLogsToStderr() {
     eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
         std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
     });
+}
+
+eng::Application* startGame() {
+    tavrin_start(eng::native::currentEnv());
+    eng::Application* app = eng::Application::getInstance();
+    if (!app) {
+        std::fprintf(stderr, "tavrin: the game made no application object\n");
+        return nullptr;
+    }
+    app->initGLContextAttrs();
+    return app;
+}
+
+void shutdownGame() {
+    eng::Director::instance().reset();
+    eng::TextureCache::instance().clear();
+    eng::AutoreleasePool::instance().drain();
+    eng::plugin::setUrlOpener(nullptr);
 }

@@ -484,14 +484,11 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
         "Tavrin", eng::Size{float(options.windowWidth), float(options.windowHeight)}));
 
     // The launch, as a host runs it.
-    tavrin_start(eng::native::currentEnv());
-    eng::Application* app = eng::Application::getInstance();
+    eng::Application* app = startGame();
     int code = 0;
     if (!app) {
-        std::fprintf(stderr, "tavrin: the game made no application object\n");
         code = 1;
     } else {
-        app->initGLContextAttrs();
         if (platform && !platform->prepare()) {
             code = 1;
         } else {
@@ -504,10 +501,7 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     }
 
     // Shutdown: every scene, then the pictures they used.
-    director.reset();
-    eng::TextureCache::instance().clear();
-    eng::AutoreleasePool::instance().drain();
-    eng::plugin::setUrlOpener(nullptr);
+    shutdownGame();
     eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
     eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
     host.uninstall();

@@ -412,14 +412,11 @@ int play(const Options& options) {
     eng::plugin::setUrlOpener(&openUrl);
 
     // The launch, as a host runs it.
-    tavrin_start(eng::native::currentEnv());
-    eng::Application* app = eng::Application::getInstance();
+    eng::Application* app = startGame();
     int code = 0;
     if (!app) {
-        std::fprintf(stderr, "tavrin: the game made no application object\n");
         code = 1;
     } else {
-        app->initGLContextAttrs();
         if (!desktop.openWindow()) {
             code = 1;
         } else {
@@ -433,10 +430,7 @@ int play(const Options& options) {
     }
 
     // Shutdown: every scene, then the pictures they used, then the services.
-    eng::Director::instance().reset();
-    eng::TextureCache::instance().clear();
-    eng::AutoreleasePool::instance().drain();
-    eng::plugin::setUrlOpener(nullptr);
+    shutdownGame();
     desktop.setReview(nullptr);
     eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
     eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());

@@ -25,6 +25,7 @@
 #include "engine/store.h"
 #include "engine/view.h"
 #include "gl_renderer.h"
+#include "platform/options.h"
 #include "web_audio.h"
 #include "web_platform.h"
 #include "web_store.h"
@@ -228,13 +229,11 @@ int main() {
 
     // The launch, as a host runs it: the start entry, then the surface attributes, then the
     // view, then the game.
-    tavrin_start(eng::native::currentEnv());
-    eng::Application* app = eng::Application::getInstance();
+    eng::Application* app = startGame();
     if (!app) {
         tavrin_page_error("The game did not start.");
         return 1;
     }
-    app->initGLContextAttrs();
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = makeContext();
     if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
         tavrin_page_error("This browser cannot show the game (WebGL is off or missing).");
