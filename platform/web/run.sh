@@ -24,18 +24,7 @@ done
 case $port in ''|*[!0-9]*) echo "run --web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
 
 # Debian packages the web build needs.
-want=(emscripten cmake ninja-build libstb-dev)
-missing=()
-for p in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
-fi
+tools/deps.sh emscripten cmake ninja-build libstb-dev
 
 # Emscripten's JavaScript optimiser finds its node modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs
