@@ -20,8 +20,10 @@ namespace {
 bool callHost(const char* name, const char* signature, bool* result) {
     eng::native::MethodInfo info;
     if (!eng::native::getStaticMethodInfo(info, AppActivityClassName, name, signature)) return false;
-    if (result) *result = eng::native::callStaticBooleanMethod(info);
-    else eng::native::callStaticVoidMethod(info);
+    if (result)
+        *result = eng::native::callStaticBooleanMethod(info);
+    else
+        eng::native::callStaticVoidMethod(info);
     eng::native::deleteLocalRef(info);
     return true;
 }
@@ -35,8 +37,10 @@ std::string screenViewName(const char* word) {
 // Work from the host or the plug-in kit runs on the main thread.
 void onMainThread(std::function<void()> fn) {
     eng::Director& d = eng::Director::instance();
-    if (d.isMainThread()) fn();
-    else d.performInMainThread(std::move(fn));
+    if (d.isMainThread())
+        fn();
+    else
+        d.performInMainThread(std::move(fn));
 }
 
 void answerReview(int stored, const char* word) {

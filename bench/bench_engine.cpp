@@ -31,8 +31,9 @@ void buildBusyScene() {
     for (int i = 0; i < 100; ++i) {
         Sprite* s = Sprite::create(i % 2 ? "doller_1.png" : "cloud_2.png");
         s->setPosition(float(i * 7 % 768), float(i * 13 % 1024));
-        s->runAction(RepeatForever::create(Sequence::create(
-            {MoveTo::create(1.0, {float(i * 5 % 768), 500}), RotateTo::create(0.5, 10), RotateTo::create(0.5, -10)})));
+        s->runAction(
+            RepeatForever::create(Sequence::create({MoveTo::create(1.0, {float(i * 5 % 768), 500}),
+                                                    RotateTo::create(0.5, 10), RotateTo::create(0.5, -10)})));
         layer->addChild(s);
     }
     ParticleSnow* snow = ParticleSnow::create();

@@ -67,7 +67,9 @@ void MoveTo::startWithTarget(Node* target) {
     delta_ = end_ - target->getPosition();
 }
 
-ScaleTo* ScaleTo::create(double duration, float sx, float sy) { return pooled(new ScaleTo(duration, sx, sy)); }
+ScaleTo* ScaleTo::create(double duration, float sx, float sy) {
+    return pooled(new ScaleTo(duration, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -131,14 +133,21 @@ DelayTime* DelayTime::create(double duration) { return pooled(new DelayTime(dura
 namespace {
 float bounceOut(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
 }  // namespace
 
-EaseBounceInOut::EaseBounceInOut(ActionInterval* inner) : ActionInterval(inner->getDuration()), inner_(inner) {
+EaseBounceInOut::EaseBounceInOut(ActionInterval* inner)
+    : ActionInterval(inner->getDuration()), inner_(inner) {
     inner_->retain();
 }
 EaseBounceInOut::~EaseBounceInOut() { inner_->release(); }
@@ -161,9 +170,7 @@ void EaseBounceInOut::update(float t) {
 
 void EaseBounceInOut::stop() { inner_->stop(); }
 
-Action* EaseBounceInOut::clone() const {
-    return create(static_cast<ActionInterval*>(inner_->clone()));
-}
+Action* EaseBounceInOut::clone() const { return create(static_cast<ActionInterval*>(inner_->clone())); }
 
 // --- frame animation -----------------------------------------------------------------------
 
@@ -272,8 +279,10 @@ double Spawn::step(double dt) {
     for (Action* a : parts_) {
         if (a->isDone()) continue;  // finished in an earlier frame: all of dt is left over
         double l = a->step(dt);
-        if (l < 0) all = false;
-        else left = std::min(left, l);
+        if (l < 0)
+            all = false;
+        else
+            left = std::min(left, l);
     }
     return all ? left : -1;
 }

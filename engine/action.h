@@ -164,7 +164,8 @@ private:
 class Animate : public ActionInterval {
 public:
     /// `restoreOriginal`: go back to the picture the sprite had before, at the end.
-    static Animate* create(std::vector<std::string> frames, double delayPerFrame, bool restoreOriginal = false);
+    static Animate* create(std::vector<std::string> frames, double delayPerFrame,
+                           bool restoreOriginal = false);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -254,7 +255,10 @@ public:
     double step(double dt) override;
     bool isDone() const override { return done_; }
     double getDuration() const override { return 0; }
-    void startWithTarget(Node* target) override { Action::startWithTarget(target); done_ = false; }
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        done_ = false;
+    }
 
 protected:
     virtual void fire() = 0;
@@ -265,6 +269,7 @@ class Show : public ActionInstant {
 public:
     static Show* create();
     Action* clone() const override { return create(); }
+
 protected:
     void fire() override;
 };
@@ -273,6 +278,7 @@ class Hide : public ActionInstant {
 public:
     static Hide* create();
     Action* clone() const override { return create(); }
+
 protected:
     void fire() override;
 };
@@ -281,8 +287,10 @@ class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(std::function<void()> fn);
     Action* clone() const override { return create(fn_); }
+
 protected:
     void fire() override;
+
 private:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     std::function<void()> fn_;

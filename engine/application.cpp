@@ -16,6 +16,8 @@ Application::~Application() {
 
 Application* Application::getInstance() { return gApp; }
 
-void Application::setAnimationInterval(double interval) { Director::instance().setAnimationInterval(interval); }
+void Application::setAnimationInterval(double interval) {
+    Director::instance().setAnimationInterval(interval);
+}
 
 }  // namespace eng

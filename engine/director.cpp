@@ -62,7 +62,8 @@ void Scheduler::tickTimers(double dt) {
     }
     std::sort(due.begin(), due.end());
     for (auto& [remaining, seq] : due) {
-        auto it = std::find_if(timers_.begin(), timers_.end(), [s = seq](const Timer& t) { return t.seq == s; });
+        auto it =
+            std::find_if(timers_.begin(), timers_.end(), [s = seq](const Timer& t) { return t.seq == s; });
         if (it == timers_.end() || it->dead) continue;  // cancelled by an earlier timer
         it->dead = true;
         Node* node = it->node;

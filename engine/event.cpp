@@ -92,7 +92,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
     TouchBatch batch;
     for (auto& [id, px] : points) {
         Vec2 loc = view ? view->viewToDesign(px) : px;
-        auto it = std::find_if(touches_.begin(), touches_.end(), [id = id](Touch* t) { return t->id_ == id; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [id = id](Touch* t) { return t->id_ == id; });
         Touch* t = nullptr;
         if (phase == TouchPhase::Began) {
             if (it != touches_.end()) {  // a lost end: start over
@@ -120,7 +121,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
         for (EventListener* l : order) {
             if (event.isStopped()) break;
             auto* tl = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!tl || !tl->registered_ || !tl->isEnabled() || !tl->node_ || !tl->node_->isRunning()) continue;
+            if (!tl || !tl->registered_ || !tl->isEnabled() || !tl->node_ || !tl->node_->isRunning())
+                continue;
             auto& handler = phase == TouchPhase::Began   ? tl->onTouchesBegan
                             : phase == TouchPhase::Moved ? tl->onTouchesMoved
                             : phase == TouchPhase::Ended ? tl->onTouchesEnded

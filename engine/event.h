@@ -35,6 +35,7 @@ class Event {
 public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
+
 private:
     bool stopped_ = false;
 };

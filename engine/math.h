@@ -34,7 +34,9 @@ struct Rect {
     float midX() const { return origin.x + size.width * 0.5f; }
     float midY() const { return origin.y + size.height * 0.5f; }
     /// Edges count as inside.
-    bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+    bool containsPoint(Vec2 p) const {
+        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+    }
     /// Touching edges count as overlap.
     bool intersectsRect(const Rect& r) const {
         return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
@@ -60,8 +62,8 @@ struct Affine {
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// (this * o)(p) == this(o(p)).
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const {
         float det = a * d - b * c;
@@ -78,8 +80,10 @@ inline Rect Affine::applyRect(const Rect& r) const {
                  apply({r.maxX(), r.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
-        x0 = std::fmin(x0, q.x); x1 = std::fmax(x1, q.x);
-        y0 = std::fmin(y0, q.y); y1 = std::fmax(y1, q.y);
+        x0 = std::fmin(x0, q.x);
+        x1 = std::fmax(x1, q.x);
+        y0 = std::fmin(y0, q.y);
+        y1 = std::fmax(y1, q.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -33,7 +33,8 @@ using HostMethod = std::function<int64_t()>;
 /// Host side: what the host activity offers (thread-safe).
 void registerStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature,
                           HostMethod fn);
-void unregisterStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature);
+void unregisterStaticMethod(const std::string& classPath, const std::string& name,
+                            const std::string& signature);
 void clearRegistry();
 
 /// Game side. False (and `info` untouched) when the class or the method is missing.

@@ -16,10 +16,26 @@ uint64_t gArrival = 0;
 void sinCosDegrees(float deg, float& s, float& c) {
     double r = std::fmod(double(deg), 360.0);
     if (r < 0) r += 360.0;
-    if (r == 0) { s = 0; c = 1; return; }
-    if (r == 90) { s = 1; c = 0; return; }
-    if (r == 180) { s = 0; c = -1; return; }
-    if (r == 270) { s = -1; c = 0; return; }
+    if (r == 0) {
+        s = 0;
+        c = 1;
+        return;
+    }
+    if (r == 90) {
+        s = 1;
+        c = 0;
+        return;
+    }
+    if (r == 180) {
+        s = 0;
+        c = -1;
+        return;
+    }
+    if (r == 270) {
+        s = -1;
+        c = 0;
+        return;
+    }
     double rad = r * M_PI / 180.0;
     s = float(std::sin(rad));
     c = float(std::cos(rad));

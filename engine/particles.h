@@ -13,7 +13,7 @@ class Texture;
 struct ParticleConfig {
     std::string texture;  // empty: built-in soft dot
     int maxParticles = 100;
-    double duration = -1;  // -1: for ever
+    double duration = -1;      // -1: for ever
     double emissionRate = -1;  // <0: maxParticles / lifetime
     double lifetime = 1, lifetimeVariance = 0;
     double angle = 90, angleVariance = 0;

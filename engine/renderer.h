@@ -11,9 +11,9 @@ namespace eng {
 class Texture;
 
 struct Vertex {
-    Vec2 pos;        // design space
+    Vec2 pos;            // design space
     float u = 0, v = 0;  // 0..1, v = 0 at the top row
-    Color4B color;   // multiplied into the texel
+    Color4B color;       // multiplied into the texel
 };
 
 enum class BlendMode { Alpha, Additive };

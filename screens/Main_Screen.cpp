@@ -16,10 +16,10 @@ namespace {
 
 // Fly in with a bounce, hop twice, then wobble; for ever.
 Action* flyInAndWobble(double moveTime, Vec2 target) {
-    return RepeatForever::create(Sequence::create({EaseBounceInOut::create(MoveTo::create(moveTime, target)),
-                                                   JumpTo::create(1.0, target, 50, 2), RotateTo::create(0.5, -10),
-                                                   RotateTo::create(0.5, 0), RotateTo::create(0.5, 10),
-                                                   RotateTo::create(0.5, 0)}));
+    return RepeatForever::create(
+        Sequence::create({EaseBounceInOut::create(MoveTo::create(moveTime, target)),
+                          JumpTo::create(1.0, target, 50, 2), RotateTo::create(0.5, -10),
+                          RotateTo::create(0.5, 0), RotateTo::create(0.5, 10), RotateTo::create(0.5, 0)}));
 }
 
 }  // namespace
@@ -79,11 +79,13 @@ bool Main_Screen::init() {
 void Main_Screen::Entery_Effect() {
     playEffect("title.mp3");
     titleSprite->runAction(flyInAndWobble(1.0, at(380, 820)));
-    girlSprite->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(0.5), Animate::create({"girl_1.png", "girl_2.png"}, 0.1), DelayTime::create(1.0)})));
+    girlSprite->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.5), Animate::create({"girl_1.png", "girl_2.png"}, 0.1),
+                          DelayTime::create(1.0)})));
     titleSprite->runAction(RepeatForever::create(Sequence::create(
         {DelayTime::create(0.5),
-         Animate::create({"mainscreen_title_1.png", "mainscreen_title_2.png", "mainscreen_title.png"}, 0.1)})));
+         Animate::create({"mainscreen_title_1.png", "mainscreen_title_2.png", "mainscreen_title.png"},
+                         0.1)})));
     playButton->runAction(flyInAndWobble(1.4, at(367, 234)));
     soundButton->runAction(flyInAndWobble(1.8, at(160, 140)));
     moreAppsButton->runAction(flyInAndWobble(2.2, at(575, 140)));
@@ -93,15 +95,16 @@ void Main_Screen::Entery_Effect() {
         unsigned wobbles;
         Vec2 target;
     };
-    const Flight flights[4] = {{2.0, 10, at(90, 124)}, {2.2, 4, at(313, 130)}, {2.4, 4, at(486, 130)},
-                               {2.6, 4, at(678, 130)}};
+    const Flight flights[4] = {
+        {2.0, 10, at(90, 124)}, {2.2, 4, at(313, 130)}, {2.4, 4, at(486, 130)}, {2.6, 4, at(678, 130)}};
     for (int i = 0; i < 4; ++i) {
         const Flight& f = flights[i];
-        Action* wobble =
-            Repeat::create(Sequence::create({RotateTo::create(0.5, -10), RotateTo::create(0.5, 10)}), f.wobbles);
-        dollarSprites[i]->runAction(RepeatForever::create(Sequence::create(
-            {DelayTime::create(f.delay), Show::create(), Spawn::create({wobble, MoveTo::create(2.0, f.target)}),
-             RotateTo::create(0, 0), DelayTime::create(3.0), Hide::create(), MoveTo::create(2.0, at(205, 395))})));
+        Action* wobble = Repeat::create(
+            Sequence::create({RotateTo::create(0.5, -10), RotateTo::create(0.5, 10)}), f.wobbles);
+        dollarSprites[i]->runAction(RepeatForever::create(
+            Sequence::create({DelayTime::create(f.delay), Show::create(),
+                              Spawn::create({wobble, MoveTo::create(2.0, f.target)}), RotateTo::create(0, 0),
+                              DelayTime::create(3.0), Hide::create(), MoveTo::create(2.0, at(205, 395))})));
     }
 }
 

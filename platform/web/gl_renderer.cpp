@@ -2,8 +2,8 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -201,7 +201,8 @@ void GLRenderer::flush() {
         glBlendFunc(GL_ONE, GL_ONE);
     else
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(GpuVertex)), batch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(GpuVertex)), batch_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
     batch_.clear();
 }

@@ -31,6 +31,7 @@
 #include "web_store.h"
 
 // Value of the page address's query parameter `name` (malloc'd), or null.
+// clang-format off
 EM_JS(char*, tavrin_query_param, (const char* name), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     if (v === null) return 0;
@@ -39,14 +40,18 @@ EM_JS(char*, tavrin_query_param, (const char* name), {
     if (p) stringToUTF8(v, p, n);
     return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, tavrin_random_seed, (), {
     var a = new Uint32Array(2);
     if (window.crypto && window.crypto.getRandomValues) window.crypto.getRandomValues(a);
     else { a[0] = Math.random() * 4294967296; a[1] = Math.random() * 4294967296; }
     return a[0] * 2097152 + (a[1] >>> 11);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_page_ready, (const char* title), {
     document.title = UTF8ToString(title);
     document.body.classList.add("tavrin-running");
@@ -60,12 +65,15 @@ EM_JS(void, tavrin_page_ready, (const char* title), {
     };
     Module.tavrinReady = true;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_page_error, (const char* message), {
     document.body.classList.add("tavrin-failed");
     var s = document.getElementById("status");
     if (s) s.textContent = UTF8ToString(message);
 });
+// clang-format on
 
 namespace {
 
@@ -255,7 +263,8 @@ int main() {
     app->applicationDidFinishLaunching();
     tavrin_page_ready(director.getView()->getViewName().c_str());
     EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) onVisibility(0, &visibility, nullptr);
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        onVisibility(0, &visibility, nullptr);
     gLastFrameMs = emscripten_get_now();
     emscripten_set_main_loop(frame, 0, EM_FALSE);
     return 0;

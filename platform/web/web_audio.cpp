@@ -13,6 +13,7 @@
 // saved position once the music is meant to play and its buffer is ready. Effects asked for
 // before the first gesture are dropped: they would all burst out at once later.
 // (No // comments inside EM_JS bodies: the macro joins them into one line.)
+// clang-format off
 EM_JS(int, tavrin_audio_init, (), {
     if (Module.tavrinAudio !== undefined) return Module.tavrinAudio ? 1 : 0;
     var AC = window.AudioContext || window.webkitAudioContext;
@@ -142,21 +143,29 @@ EM_JS(int, tavrin_audio_init, (), {
     Module.tavrinAudio = A;
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, tavrin_audio_known, (const char* path), {
     var A = Module.tavrinAudio;
     return A && A.buffers.has(UTF8ToString(path)) ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_audio_load, (const char* path, const unsigned char* data, int size), {
     var A = Module.tavrinAudio;
     if (A) A.load(UTF8ToString(path), HEAPU8.slice(data, data + size).buffer);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_audio_play_music, (const char* path, int loop), {
     if (Module.tavrinAudio) Module.tavrinAudio.playMusic(UTF8ToString(path), !!loop);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_audio_music_op, (int op), {
     var A = Module.tavrinAudio;
     if (!A) return;
@@ -164,15 +173,20 @@ EM_JS(void, tavrin_audio_music_op, (int op), {
     else if (op === 1) A.pauseMusic();
     else A.resumeMusic();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_audio_volume, (int music, float v), {
     var A = Module.tavrinAudio;
     if (A) (music ? A.musicGain : A.fxGain).gain.value = v;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_audio_play_effect, (const char* path, int loop, float pitch, float pan, float gain), {
     if (Module.tavrinAudio) Module.tavrinAudio.playEffect(UTF8ToString(path), !!loop, pitch, pan, gain);
 });
+// clang-format on
 
 namespace web {
 

@@ -13,13 +13,16 @@
 #include "engine/plugin.h"
 #include "web_platform.h"
 
+// clang-format off
 EM_JS(void, tavrin_console, (int level, const char* line), {
     var s = UTF8ToString(line);
     if (level === 0) console.debug(s);
     else if (level === 1) console.info(s);
     else console.warn(s);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, tavrin_confirm, (const char* question), {
     try {
         return window.confirm(UTF8ToString(question)) ? 1 : 0;
@@ -27,7 +30,9 @@ EM_JS(int, tavrin_confirm, (const char* question), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, tavrin_open_url, (const char* url), {
     try {
         window.open(UTF8ToString(url), "_blank", "noopener");
@@ -36,9 +41,11 @@ EM_JS(int, tavrin_open_url, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 // A box over the game with a message and buttons ("|" between labels); a button closes the
 // box and, when `answer` is set, hands its index to tavrin_web_box_answer. One box at a time.
+// clang-format off
 EM_JS(void, tavrin_show_box, (const char* id, const char* message, const char* buttons, int answer), {
     var old = document.getElementById("tavrin-box");
     if (old) old.remove();
@@ -64,7 +71,9 @@ EM_JS(void, tavrin_show_box, (const char* id, const char* message, const char* b
     overlay.appendChild(box);
     document.body.appendChild(overlay);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_close_audio, (), {
     var A = Module.tavrinAudio;
     if (A && !A.closed) {
@@ -72,6 +81,7 @@ EM_JS(void, tavrin_close_audio, (), {
         A.ctx.close().catch(function() {});
     }
 });
+// clang-format on
 
 namespace web {
 
@@ -82,8 +92,7 @@ public:
     void showPrompt(bool /*force*/) override {
         eng::log("review prompt shown");
         if (listener_) listener_->onPromptDisplayed();
-        tavrin_show_box("review", "Do you like Tavrin? Tell us in a review!", "Rate it|Later|No, thanks",
-                        1);
+        tavrin_show_box("review", "Do you like Tavrin? Tell us in a review!", "Rate it|Later|No, thanks", 1);
     }
 
     // The answer is game work: it runs on the main thread at the start of the next frame.
@@ -110,7 +119,9 @@ public:
     void enableAdvertisingIdCollection(bool on) override {
         eng::log("analytics: advertising id collection %s (nothing is collected here)", on ? "on" : "off");
     }
-    void logScreenView(const std::string& name) override { eng::log("analytics: screen view %s", name.c_str()); }
+    void logScreenView(const std::string& name) override {
+        eng::log("analytics: screen view %s", name.c_str());
+    }
     void dispatch() override { eng::log("analytics: dispatch (kept on this machine)"); }
 };
 

@@ -12,6 +12,7 @@
 #include "web_platform.h"
 
 // Left, top, width, height of the canvas on the page (CSS pixels).
+// clang-format off
 EM_JS(void, tavrin_canvas_rect, (const char* selector, double* out), {
     var c = document.querySelector(UTF8ToString(selector));
     var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 1, height: 1};
@@ -20,10 +21,12 @@ EM_JS(void, tavrin_canvas_rect, (const char* selector, double* out), {
     HEAPF64[(out >> 3) + 2] = r.width;
     HEAPF64[(out >> 3) + 3] = r.height;
 });
+// clang-format on
 
 // A hidden text field takes typing while the game's text box is edited, so phone keyboards
 // and input methods work. Return and Backspace go to the game directly; other keys stay in
 // the field and arrive as its text; Escape goes on to the page (the back key).
+// clang-format off
 EM_JS(void, tavrin_text_field_setup, (), {
     if (Module.tavrinTextField) return;
     var f = document.createElement("input");
@@ -59,7 +62,9 @@ EM_JS(void, tavrin_text_field_setup, (), {
     f.addEventListener("keyup", function(e) { if (e.key !== "Escape") e.stopPropagation(); });
     Module.tavrinTextField = f;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tavrin_text_field_focus, (int on), {
     var f = Module.tavrinTextField;
     if (!f) return;
@@ -69,10 +74,13 @@ EM_JS(void, tavrin_text_field_focus, (int on), {
         f.blur();
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, tavrin_text_field_focused, (), {
     return Module.tavrinTextField && document.activeElement === Module.tavrinTextField ? 1 : 0;
 });
+// clang-format on
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tavrin_web_text(const char* utf8) { eng::Director::instance().queueText(utf8); }
@@ -147,10 +155,17 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     eng::TouchPhase phase = eng::TouchPhase::Moved;
     switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART: phase = eng::TouchPhase::Began; break;
-        case EMSCRIPTEN_EVENT_TOUCHEND: phase = eng::TouchPhase::Ended; break;
-        case EMSCRIPTEN_EVENT_TOUCHCANCEL: phase = eng::TouchPhase::Cancelled; break;
-        default: break;
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            phase = eng::TouchPhase::Began;
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            phase = eng::TouchPhase::Ended;
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+            phase = eng::TouchPhase::Cancelled;
+            break;
+        default:
+            break;
     }
     std::vector<std::pair<int, eng::Vec2>> points;
     for (int i = 0; i < e->numTouches; ++i) {
@@ -159,7 +174,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     }
     if (!points.empty()) eng::Director::instance().queueTouches(phase, std::move(points));
     // A focus made inside the gesture opens the phone's keyboard.
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND && gTextActive && !tavrin_text_field_focused()) tavrin_text_field_focus(1);
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && gTextActive && !tavrin_text_field_focused())
+        tavrin_text_field_focus(1);
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
 
@@ -215,7 +231,8 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
 }  // namespace
 
 void canvasPixelSize(int& w, int& h) {
-    if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) {
+    if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 ||
+        h <= 0) {
         w = 1;
         h = 1;
     }

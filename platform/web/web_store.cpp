@@ -8,6 +8,7 @@
 
 // 1 and *out set (malloc'd UTF-8) when the entry exists, 0 when it does not, -1 when the
 // browser offers no storage (disabled, sandboxed frame, privacy mode).
+// clang-format off
 EM_JS(int, tavrin_ls_get, (const char* key, char** out), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(key));
@@ -22,8 +23,10 @@ EM_JS(int, tavrin_ls_get, (const char* key, char** out), {
         return -1;
     }
 });
+// clang-format on
 
 // 1 when written; 0 on any failure (storage full or unavailable).
+// clang-format off
 EM_JS(int, tavrin_ls_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -32,6 +35,7 @@ EM_JS(int, tavrin_ls_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
 namespace web {
 
@@ -70,7 +74,8 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
         if (taken < 0) break;
         if (tavrin_ls_set(aside.c_str(), text.c_str()) == 1) {
             quarantined_ = aside;
-            std::fprintf(stderr, "tavrin: cannot read the saved game \"%s\"; kept it as \"%s\" and starting afresh\n",
+            std::fprintf(stderr,
+                         "tavrin: cannot read the saved game \"%s\"; kept it as \"%s\" and starting afresh\n",
                          key_.c_str(), aside.c_str());
             return;
         }
@@ -89,7 +94,8 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
 void LocalStorageStore::warnOnce(const std::string& what) {
     if (warned_) return;
     warned_ = true;
-    std::fprintf(stderr, "tavrin: cannot save the game (%s); keeping the game state in memory\n", what.c_str());
+    std::fprintf(stderr, "tavrin: cannot save the game (%s); keeping the game state in memory\n",
+                 what.c_str());
 }
 
 bool LocalStorageStore::flush() {

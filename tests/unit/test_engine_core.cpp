@@ -35,7 +35,7 @@ TEST_F(EngineTest, BoundingBoxFollowsAnchorScaleAndRotation) {
         Rect expected;
     } cases[] = {
         {0, 1, 1, {50, 80, 100, 40}},
-        {90, 1, 1, {80, 50, 40, 100}},     // a turned sprite has a turned box
+        {90, 1, 1, {80, 50, 40, 100}},  // a turned sprite has a turned box
         {180, 1, 1, {50, 80, 100, 40}},
         {270, 2, 0.5f, {90, 0, 20, 200}},  // separate x / y scales, then the turn
         {0, 2, 0.5f, {0, 90, 200, 20}},
@@ -104,7 +104,8 @@ TEST_F(EngineTest, SequenceHandsLeftoverTimeToTheNextStepInTheSameFrame) {
     layer->addChild(n);
     int firedAtFrame = -1;
     int frame = 0;
-    n->runAction(Sequence::create({MoveTo::create(1.0, {600, 0}), CallFunc::create([&] { firedAtFrame = frame; })}));
+    n->runAction(
+        Sequence::create({MoveTo::create(1.0, {600, 0}), CallFunc::create([&] { firedAtFrame = frame; })}));
     for (frame = 1; frame <= 61; ++frame) director().tick(1.0 / 60);
     EXPECT_EQ(firedAtFrame, 60);  // the frame that passes 1.0 s, not one later
     EXPECT_FLOAT_EQ(n->getPositionX(), 600);
@@ -146,8 +147,9 @@ TEST_F(EngineTest, SpawnRepeatAndRepeatForeverKeepTime) {
     Node* m = Node::create();
     layer->addChild(m);
     m->runAction(Sequence::create(
-        {Spawn::create({Repeat::create(Sequence::create({RotateTo::create(0.5, -10), RotateTo::create(0.5, 10)}), 2),
-                        MoveTo::create(1.0, {100, 0})}),
+        {Spawn::create(
+             {Repeat::create(Sequence::create({RotateTo::create(0.5, -10), RotateTo::create(0.5, 10)}), 2),
+              MoveTo::create(1.0, {100, 0})}),
          Hide::create()}));
     frames(119);
     EXPECT_TRUE(m->isVisible());
@@ -175,7 +177,10 @@ TEST_F(EngineTest, ActionsWaitUntilTheNodeRuns) {
 TEST_F(EngineTest, OneShotTimerFiresOnItsFrameAndAPendingKeyIsNotRearmed) {
     Layer* layer = runLayer();
     int fired = 0, frame = 0, firedAt = 0;
-    layer->scheduleOnce("touch_true", 1.0, [&] { ++fired; firedAt = frame; });
+    layer->scheduleOnce("touch_true", 1.0, [&] {
+        ++fired;
+        firedAt = frame;
+    });
     for (frame = 1; frame <= 30; ++frame) director().tick(kFrame);
     layer->scheduleOnce("touch_true", 0.1, [&] { fired += 100; });  // pending: ignored
     for (; frame <= 120; ++frame) director().tick(kFrame);
