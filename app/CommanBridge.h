@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge to the host activity (full-screen ads, exit dialog) and the plug-in kit.
 #pragma once
 #include "engine/layer.h"

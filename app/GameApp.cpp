@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GameApp.h"
 
 #include "CommanBridge.h"

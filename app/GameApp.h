@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's application object and the program-wide switches.
 #pragma once
 #include "engine/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScreenFrame.h"
 
 #include "GameApp.h"

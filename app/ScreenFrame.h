@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every screen shares: design-space helpers, the press effect, the factories and the
 // screen switch.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the saved game state, letter for letter as they are stored.
 #pragma once
 

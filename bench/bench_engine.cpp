@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame costs: one simulated tick of a busy scene, and one software-rendered frame.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Actions: timed changes of a node, composed into sequences, spawns and repeats.
 //
 // step(dt) consumes time and returns the time left over once the action is done (negative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object through which the engine hands control to the game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where asset files are found.
 #pragma once
 #include <string>

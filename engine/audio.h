@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio: looping background music and sound effects, over a platform backend.
 //
 // The engine keeps the audible state (music file, playing/paused, volumes, effects played) so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The director: the one clock, the running scene, scene switches and the frame.
 //
 // tick(dt) runs, in order: work handed over from other threads, queued input, due one-shot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Touch and keyboard events, listeners attached to nodes, and their dispatch.
 #pragma once
 #include <functional>

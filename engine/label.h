@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text labels rasterised from TrueType fonts (the same pixels on every platform).
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layers (full visible area) and scenes (root of a screen, anchored at the top centre).
 #pragma once
 #include "node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debug log and platform log. Both go to sinks the platform sets (default: nowhere).
 #pragma once
 #include <functional>

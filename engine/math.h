@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 2D value types: points, sizes, rectangles, colours and affine transforms.
 #pragma once
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Native-interface stand-in: static methods of the host activity, looked up by class path,
 // name and signature. The platform registers the methods its host offers; a lookup of a
 // method the host lacks fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene-graph node: transform, tree, actions, one-shot timers and drawing.
 #pragma once
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particle systems: emitters loaded from a .plist description, and a built-in snowfall.
 #pragma once
 #include <string>

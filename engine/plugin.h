@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plug-in kit: ad service, review prompt and analytics. The platform installs implementations;
 // the defaults do nothing. Nothing leaves the machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xoshiro256** seeded through splitmix64: the same numbers for a seed on every compiler and
 // standard library (nothing here comes from <random>).
 #include "random.h"

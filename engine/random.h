@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seedable uniform random integers (the same sequence on every platform for a seed).
 #pragma once
 #include <cstdint>

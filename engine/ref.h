@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Intrusive reference counting and the per-frame auto-release pool.
 //
 // A factory returns an object with one reference owned by the pool; a parent that adopts it

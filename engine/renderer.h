@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing: textured triangles in design space, and a software implementation for PNG frames.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprites: a picture drawn over its content rectangle.
 #pragma once
 #include <string>

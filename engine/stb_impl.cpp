@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stb implementations, compiled once for the whole engine.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

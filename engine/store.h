@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Persistent key-value store: bool / integer / float by key, and flush.
 #pragma once
 #include <cstdint>

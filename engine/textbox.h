@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A single-line text box: tap to edit, type, return; placeholder and a length limit.
 #pragma once
 #include <string>

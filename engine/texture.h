@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Textures (RGBA pixels kept on the CPU, uploaded lazily by a renderer) and their cache.
 #pragma once
 #include <cstdint>

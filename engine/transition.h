@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene transitions: a fade through a colour.
 #pragma once
 #include "layer.h"

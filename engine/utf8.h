@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 decoding and encoding shared by the text code (internal to the engine).
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render view: window size in pixels and the exact-fit design resolution.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_1.h"
 
 #include "app/StoreKeys.h"

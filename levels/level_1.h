@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level 1, the card set-up: a name on the card (name page), then a four-digit PIN chosen on
 // a keypad (PIN page). The pages sit side by side and slide; the PIN goes to the store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "level_2.h"
 
 #include "app/StoreKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level 2, the shop: six shops stacked in one layer and scrolled by the arrows, nine items
 // with random prices in each; an item dragged to the girl's cart is paid from the balance.
 // An item dearer than the balance opens a notice that leads to the cash machine.

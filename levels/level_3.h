@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level 3, the cash machine: insert the card, type the PIN on the machine's keypad, choose
 // balance inquiry, cash withdrawal, mini statement or PIN change, take back the card, the
 // notes and the receipt, then answer whether to make another transaction. Every note paid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game binary: parses the command line and hands over to a platform.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command line of the game binary, shared by every platform.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Level_Screen.h"
 
 #include "app/CommanBridge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level select: the three levels, the balance, the PIN reminder and the way home.
 // Takes one tap per visit; Back returns to the main menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Main_Screen.h"
 
 #include "app/CommanBridge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The home screen: snow, clouds, the girl at the cash machine, the music switch, play and
 // more apps. Back opens the host's exit dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SplashScreen.h"
 
 #include "app/CommanBridge.h"

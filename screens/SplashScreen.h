@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first screen: one full-screen picture for 2.5 s, then the main menu.
 #pragma once
 #include "app/ScreenFrame.h"

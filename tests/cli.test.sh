@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Command line and QA script errors of the game binary: tests/cli.test.sh TAVRIN
 set -u
 tavrin=$1

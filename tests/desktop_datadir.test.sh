@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Where the desktop game keeps its saved game without --data-dir: $XDG_DATA_HOME/tavrin when
 # that is an absolute path, else ~/.local/share/tavrin. The game is started in a window (Xvfb),
 # saves at launch, and ends cleanly on SIGTERM.

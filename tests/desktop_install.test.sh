@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `cmake --install` puts the binary, the assets, the .desktop file and the icon under a
 # prefix, and the installed binary finds the installed assets on its own.
 #   tests/desktop_install.test.sh TAVRIN   (TAVRIN in its build folder)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Without a display the game says so in one line, names the ways that work there, starts
 # nothing and exits non-zero; a display that cannot be reached counts the same.
 #   tests/desktop_nodisplay.test.sh TAVRIN

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `tavrin --script FILE` without --headless: the QA script plays in a real window (Xvfb), in
 # real time. It prints what the headless run prints, its screenshots are the window's and
 # look like the headless ones, and without a sound device it plays silently, saying so once.

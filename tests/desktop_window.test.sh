@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The game in a real window under Xvfb, played with real X pointer and key events (xdotool):
 # main menu -> play -> the review dialog -> level select -> the card level's name box typed into
 # -> back -> Escape to the main menu -> Escape and "Yes" in the exit dialog. Every screen is

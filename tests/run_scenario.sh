@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a QA scenario: tests/run_scenario.sh TAVRIN SCRIPT
 #
 # A fresh data folder per scenario. NAME.store beside NAME.qa is copied in as the saved game

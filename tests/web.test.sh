@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web build in a real browser: builds it, serves it on a free port and plays it in headless
 # Chromium (tests/web/browser_test.cjs). The native binary given as $1 is not used.
 # Screenshots: build/web-test/shots/.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the game and the tests need, if any are missing.
 # Usage: tools/deps.sh build|test     the native build (and its tests)
 #        tools/deps.sh PACKAGE...     just these packages
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libstb-dev libsdl2-dev libsdl2-mixer-dev)
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps xdotool imagemagick mesa-utils)
+test=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps xdotool imagemagick mesa-utils)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   test) want=("${build[@]}" "${test[@]}") ;;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless platform: the real game on a simulated clock, driven by a QA script.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qa_script.h"
 
 #include <cerrno>

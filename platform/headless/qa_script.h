@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QA scripts: one command per line, parsed as a whole before anything runs.
 #pragma once
 #include <cstdint>

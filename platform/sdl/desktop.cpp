@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop platform: the game in an SDL window, in real time, with sound and input.
 //
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host activity and the plug-in kit on the desktop: no ads, native dialogs for the exit
 // question and the review prompt, analytics into the debug log, links in the browser.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Composes the desktop icon platform/sdl/tavrin.png (256 x 256) from the game's pictures.
 
 Run from the project folder with Debian's Python (it has Pillow): /usr/bin/python3 platform/sdl/make_icon.py

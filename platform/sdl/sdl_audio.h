@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound through SDL_mixer: music streamed from its file, effects decoded once and cached.
 #pragma once
 #include <SDL.h>

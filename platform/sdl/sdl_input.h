@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL input events as the engine's touches, keys and typing, queued on the director.
 //
 // The left mouse button is touch 0; fingers of a touch screen are touches 1, 2, ... while they

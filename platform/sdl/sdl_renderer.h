@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's renderer on an SDL_Renderer: triangles through SDL_RenderGeometry, the design
 // area stretched over the whole output (exact fit).
 //

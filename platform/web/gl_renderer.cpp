@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gl_renderer.h"
 
 #include <GLES2/gl2.h>

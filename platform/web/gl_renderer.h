@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WebGL 1 (GLES2) renderer: textured, tinted triangles in design space, batched per texture
 // and blend mode. Textures are uploaded on first use and freed with the engine's texture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a web browser: the launch, the frame loop on requestAnimationFrame, the canvas
 // and its WebGL context, and the page's visibility as the app's background and foreground.
 #include <cxxabi.h>

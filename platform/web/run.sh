@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version into build/web and serves it on http://localhost:8080.
 #   platform/web/run.sh [--build-only] [--port N]
 set -euo pipefail

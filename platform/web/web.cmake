@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The WebAssembly build (emcmake): tavrin.js + tavrin.wasm + tavrin.data (the assets, preloaded
 # at /assets) and index.html, all in the build folder, ready to be served as they are.
 set_target_properties(tavrin PROPERTIES SUFFIX ".js")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web_audio.h"
 
 #include <emscripten/emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Web Audio backend: music looped through its own gain node, effects through a shared one.
 // Sounds are decoded from the preloaded files; the audio context starts on the first gesture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host activity and the plug-in kit in a browser: no ads, the exit question as a
 // confirm(), a small in-page review prompt, analytics into the debug log, links in a new tab.
 #include <emscripten/emscripten.h>

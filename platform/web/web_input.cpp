@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse, touch and keyboard events of the page, turned into the engine's queued input.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>

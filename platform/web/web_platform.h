@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pieces of the browser platform, wired together by main.cpp.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web_store.h"
 
 #include <emscripten/emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved game in the browser: one window.localStorage entry holding the same text as the
 // desktop store file (eng::FileStore::serialize / parse), rewritten on every flush.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clean engine per test: a 768 x 1024 view, no scenes, nothing pending.
 #pragma once
 #include <gtest/gtest.h>

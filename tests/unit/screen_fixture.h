@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clean engine with the game's design size, an empty memory store and silent audio, for
 // running one screen as the first scene and tapping it at design points.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels and font lookup: alias table, fallbacks, sizes from the font metrics, UTF-8, tint.
 #include <gtest/gtest.h>
 #include <stb/stb_truetype.h>

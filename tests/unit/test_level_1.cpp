@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The card level's keys, seen where a QA script cannot look: which taps squeeze a key and
 // which play a sound (a script can only see sounds that did play).
 #include <string>

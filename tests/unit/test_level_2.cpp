@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shop, seen where a QA script cannot look: where the shops, items and prices stand, where
 // the shop layer comes to rest, what the cart holds and in which order it is drawn, how the
 // notice grows and shrinks, the fades out, and which touches stay silent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cash machine where a QA script cannot look: sprite opacities, positions and rotation to
 // the frame (card, card in the slot, arrow), the colour of the wrong-PIN message and the fade
 // of each way out.

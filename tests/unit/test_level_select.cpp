@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level select timings a QA script cannot see: the fade of each way out, and the Back key
 // before the 1.0 s keypad timer (from the main menu the 1.0 s fade in always outlasts it).
 #include <functional>

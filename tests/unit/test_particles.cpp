@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particle files and particle systems: parsing, emission over time, motion, drawing, snow.
 #include <gtest/gtest.h>
 #include <unistd.h>

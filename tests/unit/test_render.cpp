@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Software rasteriser, textures, the texture cache, asset paths and sprites.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-line text box: taps, typing through the director, limits, delegate order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the web build in headless Chromium through real mouse, touch and key events.
 //   node browser_test.cjs BASE_URL OUT_DIR
 // BASE_URL serves the web build at / and the asset folder at /ref/. Screenshots go to OUT_DIR.

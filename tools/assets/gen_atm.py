@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws the cash-machine level art.
 
 Usage: /usr/bin/python3 tools/assets/gen_atm.py [OUTPUT_DIR]   (default: assets/)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws the menu screens, the card set-up level, the shared pictures, every sound,
 the fonts and the star-burst particle file.
 

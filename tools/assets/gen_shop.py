@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Shop level art.
 
 Writes the six shop backgrounds, the 54 shelf items and their dragged copies,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Composes the menu, card set-up and notice pictures at their in-game design positions, so the
 layout can be checked by eye. Not run by tools/gen_assets.
 

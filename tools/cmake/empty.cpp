@@ -1,1 +1,2 @@
+// SPDX-License-Identifier: MIT
 // Keeps a library target non-empty while its sources are being written.

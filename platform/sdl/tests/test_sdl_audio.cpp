@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL_mixer backend on SDL's dummy audio driver (plays, but to no device).
 #include <gtest/gtest.h>
 #include <stdlib.h>

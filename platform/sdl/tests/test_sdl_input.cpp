@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL events through the input translator and the director to the game's listeners.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL renderer against the engine's software renderer, on SDL's software renderer (no
 // display needed), and the lifetime of the SDL textures it makes.
 #include <gtest/gtest.h>
