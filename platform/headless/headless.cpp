@@ -296,6 +296,11 @@ public:
                 sounds_.clear();
                 return 0;
             }
+            case Op::PrintVoice:
+                takeVoice();
+                say("voice: " + join(voice_, ", "));
+                voice_.clear();
+                return 0;
             case Op::PrintAudio:
                 say(audioLine());
                 return 0;
@@ -327,6 +332,13 @@ public:
                 seen.swap(sounds_);
                 if (std::find(seen.begin(), seen.end(), c.text) != seen.end()) return 0;
                 return fail(c, "sound " + c.text, "sounds: " + join(seen, ", "));
+            }
+            case Op::ExpectVoice: {
+                takeVoice();
+                std::vector<std::string> heard;
+                heard.swap(voice_);
+                if (std::find(heard.begin(), heard.end(), c.text) != heard.end()) return 0;
+                return fail(c, "voice " + c.text, "voice: " + join(heard, ", "));
             }
         }
         // Input commands: one frame passes to deliver it.
@@ -372,6 +384,10 @@ private:
         for (auto& s : eng::AudioEngine::instance().takePlayedEffects()) sounds_.push_back(std::move(s));
     }
 
+    void takeVoice() {
+        for (auto& s : eng::AudioEngine::instance().takeSpokenClips()) voice_.push_back(std::move(s));
+    }
+
     std::string audioLine() const {
         const auto& a = eng::AudioEngine::instance();
         const std::string& file = a.getMusicFile();
@@ -412,6 +428,7 @@ private:
     std::vector<std::string>* screenshots_;
     ScriptPlatform* platform_;
     std::vector<std::string> sounds_;  // effects seen since the last print / expect sound
+    std::vector<std::string> voice_;   // clips spoken since the last print / expect voice
 };
 
 bool readText(const std::string& path, std::string& out) {

@@ -27,6 +27,7 @@ enum class Op {
     PrintStore,  // key
     PrintTexts,
     PrintSounds,
+    PrintVoice,
     PrintAudio,
     PrintHost,
     PrintAnalytics,
@@ -35,6 +36,7 @@ enum class Op {
     ExpectText,    // text
     ExpectNoText,  // text
     ExpectSound,   // text: file
+    ExpectVoice,   // text: clip name
 };
 
 struct Command {

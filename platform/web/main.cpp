@@ -230,6 +230,7 @@ int main() {
     eng::Store::setInstance(std::make_unique<web::LocalStorageStore>(kStoreKey));
     if (web::WebAudioBackend::available()) {
         web::WebAudioBackend::preloadFolder(kAssets);
+        web::WebAudioBackend::preloadFolder(std::string(kAssets) + "/voice");
         eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
     } else {
         std::fprintf(stderr, "tavrin: this browser has no Web Audio; playing without sound\n");
