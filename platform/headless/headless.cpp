@@ -166,6 +166,21 @@ std::vector<std::string> visibleTexts() {
     return out;
 }
 
+// The product asked by the grown-ups' gate on top ("7 × 8 = ?"), or -1 when no gate is up.
+long gateAnswer() {
+    eng::Node* overlay = eng::Director::instance().getTopOverlay();
+    if (!overlay) return -1;
+    std::vector<std::string> texts;
+    collectTexts(overlay, texts);
+    for (const std::string& t : texts) {
+        int a = 0, b = 0;
+        char tail = 0;
+        if (std::sscanf(t.c_str(), "%d \xC3\x97 %d = %c", &a, &b, &tail) == 3 && tail == '?')
+            return long(a) * b;
+    }
+    return -1;
+}
+
 std::string storeValue(const std::string& key) {
     const auto& values = eng::Store::instance().values();
     auto it = values.find(key);
@@ -273,6 +288,14 @@ public:
                                  : c.text == "decline" ? ReviewAnswer::Decline
                                                        : ReviewAnswer::Later;
                 return 0;
+            case Op::Gate: {
+                const long answer = gateAnswer();
+                if (answer < 0) return fail(c, "a grown-ups' gate", "none");
+                d.queueText(std::to_string(c.text == "answer" ? answer : answer + 1));
+                if (int code = step(c)) return code;
+                d.queueTextReturn();
+                break;
+            }
             case Op::Background:
                 if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
                 return 0;
@@ -342,12 +365,17 @@ public:
             }
         }
         // Input commands: one frame passes to deliver it.
+        return step(c);
+    }
+
+private:
+    // One frame to deliver an input; 0 or the exit code.
+    int step(const qa::Command& c) {
         if (platform_) return platform_->advance(1) ? 0 : closed(c);
         frame();
         return 0;
     }
 
-private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();

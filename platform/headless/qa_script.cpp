@@ -144,6 +144,12 @@ std::string parseLine(const std::string& line, Command& cmd) {
         cmd.text = bareRest;
         return {};
     }
+    if (word == "gate") {
+        if (!oneOf(bareRest, {"answer", "wrong"})) return "gate: '" + bareRest + "' is not answer or wrong";
+        cmd.op = Op::Gate;
+        cmd.text = bareRest;
+        return {};
+    }
     if (word == "screenshot") {
         if (rest.empty()) return "screenshot needs a FILE";
         cmd.op = Op::Screenshot;

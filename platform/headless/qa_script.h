@@ -20,6 +20,7 @@ enum class Op {
     Host,    // text: saveShareCallback | resetviewscale | resetviewscale1
     Ad,      // text: shown | none | missing
     Review,  // text: rate | decline | later
+    Gate,    // text: answer | wrong
     Background,
     Foreground,
     Screenshot,  // text: file
