@@ -109,7 +109,7 @@ def make_clip(name, text, tail, out_dir, tmp):
         fh.write(text + "\n")
     run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-o", raw, os.path.join(tmp, "text.txt")])
     # Silence off both ends, low rumble off, 44.1 kHz mono like the effects.
-    run(["sox", raw, "-r", str(SR), "-c", "1", "-b", "16", trimmed, "highpass", "70",
+    run(["sox", "-D", raw, "-r", str(SR), "-c", "1", "-b", "16", trimmed, "highpass", "70",
          "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse"])
     speech = read_wav(trimmed)
     samples = [0.0] * int(LEAD * SR) + speech + [0.0] * int(tail * SR)
