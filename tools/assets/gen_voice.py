@@ -129,8 +129,12 @@ def main(argv):
     out = argv[1] if len(argv) > 1 else "assets"
     voice_dir = os.path.join(out, "voice")
     os.makedirs(voice_dir, exist_ok=True)
-    for old in os.listdir(voice_dir):
-        os.remove(os.path.join(voice_dir, old))
+    for old in os.listdir(voice_dir):  # clips no longer made go too
+        if old.endswith(".mp3"):
+            os.remove(os.path.join(voice_dir, old))
+    # The voice's and the synthesiser's licences travel with the clips.
+    for package, name in (("festvox-us-slt-hts", "LICENSE-voice.txt"), ("festival", "LICENSE-festival.txt")):
+        shutil.copyfile(f"/usr/share/doc/{package}/copyright", os.path.join(voice_dir, name))
     lines = ["# clip seconds text (made by tools/assets/gen_voice.py)"]
     with tempfile.TemporaryDirectory() as tmp:
         clips = [(n, t, TAIL_PHRASE) for n, t in PHRASES.items()] + [(w, w, TAIL_WORD) for w in WORDS]
