@@ -53,6 +53,25 @@ void sayAfter(const Phrase& phrase) {
     if (isOn()) eng::AudioEngine::instance().speakAfter(phrase);
 }
 
+namespace {
+std::string gName;  // the last button name said
+}
+
+void sayName(const std::string& clip) {
+    gName = clip;
+    say({clip});
+}
+
+void sayFirst(const Phrase& phrase) {
+    const eng::AudioEngine& audio = eng::AudioEngine::instance();
+    if (!gName.empty() && audio.currentClip() == gName && !audio.hasMoreToSay())
+        sayAfter(phrase);
+    else
+        say(phrase);
+}
+
+void quiet() { eng::AudioEngine::instance().stopVoice(); }
+
 Phrase number(long long n) {
     Phrase out;
     if (n == 0) return {"zero"};
@@ -110,14 +129,18 @@ void ShownWatch::settle() {
     for (Entry& e : entries_) e.shown = e.node->isVisible();
 }
 
-void ShownWatch::look() {
+void ShownWatch::look(bool afterCurrent) {
     Phrase phrase;
     for (Entry& e : entries_) {
         const bool shown = e.node->isVisible();
         if (shown && !e.shown) phrase = join({phrase, e.phrase()});
         e.shown = shown;
     }
-    if (!phrase.empty()) say(phrase);
+    if (phrase.empty()) return;
+    if (afterCurrent)
+        sayAfter(phrase);
+    else
+        say(phrase);
 }
 
 }  // namespace readAloud

@@ -22,9 +22,15 @@ void setOn(bool on);
 
 /// Says `phrase` at once, cutting what is being said (nothing when read aloud is off).
 void say(const Phrase& phrase);
-/// Says `phrase` once what is being said has ended: a screen's first words after the name of
-/// the button that opened it.
+/// Says the name of the button that opens a screen (cutting what is being said).
+void sayName(const std::string& clip);
+/// A screen's first words: after the name of the button that opened it when that is still
+/// being said, otherwise at once, cutting what the screen before was saying.
+void sayFirst(const Phrase& phrase);
+/// Says `phrase` once what is being said has ended (at once when the voice is silent).
 void sayAfter(const Phrase& phrase);
+/// Silences the voice (a screen without words to say has come).
+void quiet();
 
 /// The clips that say `n`: "two", "thousand", "five", "hundred" for 2500; "zero" for 0;
 /// "minus" in front of a negative number.
@@ -46,8 +52,9 @@ public:
     void add(eng::Node* node, std::function<Phrase()> phrase);
     /// Takes the current visibility as seen, saying nothing.
     void settle();
-    /// Says what has come to be shown since the last look.
-    void look();
+    /// Says what has come to be shown since the last look; with `afterCurrent`, once what is
+    /// being said has ended (for texts under a notice that is being read).
+    void look(bool afterCurrent = false);
 
 private:
     struct Entry {

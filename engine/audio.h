@@ -76,6 +76,9 @@ public:
     /// Stops the voice and drops what was still to be said.
     void stopVoice();
     bool isSpeaking() const { return !clip_.empty(); }
+    /// The clip being said (empty when silent) and whether more of its phrase is to come.
+    const std::string& currentClip() const { return clip_; }
+    bool hasMoreToSay() const { return !queue_.empty(); }
     /// Clips started since the last take, in order; clears the list.
     std::vector<std::string> takeSpokenClips();
     /// Music volume while the voice speaks, as a share of the set volume.

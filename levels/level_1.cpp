@@ -96,7 +96,7 @@ bool level_1::init() {
 
     password_chack();
     entryComplete = false;
-    readAloud::sayAfter({"your_name"});
+    readAloud::sayFirst({"your_name"});
     return true;
 }
 

@@ -168,7 +168,7 @@ bool level_3::init() {
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
 
     watchDisplay();
-    readAloud::sayAfter(
+    readAloud::sayFirst(
         readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance()), {"please_wait"}}));
     scheduleUpdate();
     return true;
@@ -193,7 +193,7 @@ void level_3::watchDisplay() {
     displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
 }
 
-void level_3::update(double) { displayWatch.look(); }
+void level_3::update(double) { displayWatch.look(noticeOpen); }
 
 // --- touches -------------------------------------------------------------------------------
 

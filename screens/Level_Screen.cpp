@@ -66,7 +66,7 @@ bool Level_Screen::init() {
     char balance[32];
     std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
     balanceLabel = addLabel(this, balance, 30, at(663, 976), Color3B::white(), true);
-    readAloud::sayAfter(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
+    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
@@ -118,7 +118,7 @@ void Level_Screen::openLevel(int index) {
     sparkleEffect->setPosition(levelButtons[index]->getPosition());
     sparkleEffect->resetSystem();
     const char* names[3] = {"my_card", "cash_machine", "shop"};
-    readAloud::say({names[index]});  // the level's own first words follow it
+    readAloud::sayName(names[index]);  // the level's own first words follow it
     switch (index) {
         case 0:
             switchScreen(level_1::createScene(), 1.0);

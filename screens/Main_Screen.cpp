@@ -4,6 +4,7 @@
 #include "app/CommanBridge.h"
 #include "app/GameApp.h"
 #include "app/GrownUpsCorner.h"
+#include "app/ReadAloud.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -84,6 +85,7 @@ bool Main_Screen::init() {
     scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
 
     AudioEngine::instance().playBackgroundMusic("bg_music.mp3", true);
+    readAloud::quiet();  // the menu has no words to say: what the last screen said stops
     return true;
 }
 
