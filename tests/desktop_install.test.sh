@@ -29,7 +29,7 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 man=$prefix/share/man/man6/tavrin.6
 for f in bin/tavrin share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/tavrin.6 \
-    share/icons/hicolor/scalable/apps/$id.svg \
+    share/icons/hicolor/scalable/apps/$id.svg share/doc/tavrin/LICENSE share/tavrin/assets/LICENSES.md \
     share/tavrin/assets/mainscreen_bg.png share/tavrin/assets/bg_music.mp3 share/tavrin/assets/qa/demo.qa; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -91,13 +91,13 @@ for how in path name; do
 done
 
 # Uninstall (what `cmake --build BUILD --target uninstall` runs): every installed file goes, and
-# so does the game's own share/tavrin folder; a file of someone else's stays.
+# so do the game's own folders; a file of someone else's stays.
 echo "not ours" >"$prefix/share/applications/other.desktop"
 cmake -DMANIFEST="$build/install_manifest.txt" -P "$src/tools/cmake/uninstall.cmake" >"$work/uninstall.log" 2>&1 ||
     fail "uninstall: $(cat "$work/uninstall.log")"
 left=$(find "$root" -type f ! -name other.desktop)
 [ -z "$left" ] || fail "left after uninstall: $left"
-[ ! -e "$prefix/share/tavrin" ] || fail "share/tavrin is left after uninstall"
+for d in share/tavrin share/doc/tavrin; do [ ! -e "$prefix/$d" ] || fail "$d is left after uninstall"; done
 [ -f "$prefix/share/applications/other.desktop" ] || fail "uninstall removed a file it had not installed"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Removes the files listed in MANIFEST (the install_manifest.txt that `cmake --install` writes in
-# the build folder), then the game's own folders under share/ that are left empty.
+# the build folder), then the game's own folders (share/tavrin, share/doc/tavrin) left empty.
 #   cmake -DMANIFEST=build/release/install_manifest.txt -P tools/cmake/uninstall.cmake
 if(NOT DEFINED MANIFEST OR NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: no install manifest at '${MANIFEST}' (run cmake --install first)")
@@ -13,16 +13,23 @@ foreach(f IN LISTS files)
     file(REMOVE "${f}")
     math(EXPR removed "${removed} + 1")
   endif()
-  # Folders inside share/tavrin/ are the game's own; collect them and their parents up to it.
-  string(FIND "${f}" "/share/tavrin/" at)
-  if(at GREATER -1)
-    string(SUBSTRING "${f}" 0 ${at} prefix)
-    get_filename_component(d "${f}" DIRECTORY)
-    while(NOT d STREQUAL "${prefix}/share" AND NOT d STREQUAL "")
-      list(APPEND own_dirs "${d}")
-      get_filename_component(d "${d}" DIRECTORY)
-    endwhile()
-  endif()
+  # share/tavrin/ and share/doc/tavrin/ are the game's own: collect the folders between the
+  # file and them, them included.
+  foreach(own "/share/tavrin/" "/share/doc/tavrin/")
+    string(FIND "${f}" "${own}" at)
+    if(at GREATER -1)
+      string(LENGTH "${own}" n)
+      math(EXPR end "${at} + ${n} - 1")
+      string(SUBSTRING "${f}" 0 ${end} top)
+      get_filename_component(d "${f}" DIRECTORY)
+      string(FIND "${d}/" "${top}/" inside)
+      while(inside EQUAL 0)
+        list(APPEND own_dirs "${d}")
+        get_filename_component(d "${d}" DIRECTORY)
+        string(FIND "${d}/" "${top}/" inside)
+      endwhile()
+    endif()
+  endforeach()
 endforeach()
 list(REMOVE_DUPLICATES own_dirs)
 # Deepest first, so that a parent is looked at after its children.
