@@ -217,7 +217,13 @@ void Director::applyPendingScene() {
 
 void Director::performInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(workMutex_);
-    work_.push_back(std::move(fn));
+    work_.push_back({std::string(), std::move(fn)});
+}
+
+void Director::performInMainThread(std::string_view kind, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(workMutex_);
+    if (!kind.empty()) std::erase_if(work_, [kind](const Work& w) { return w.kind == kind; });
+    work_.push_back({std::string(kind), std::move(fn)});
 }
 
 void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> points) {
@@ -241,12 +247,12 @@ void Director::queueTextReturn() {
 }
 
 void Director::tick(double dt) {
-    std::vector<std::function<void()>> work;
+    std::vector<Work> work;
     {
         std::lock_guard<std::mutex> lock(workMutex_);
         work.swap(work_);
     }
-    for (auto& fn : work) fn();
+    for (auto& w : work) w.fn();
     if (!animating_) {
         input_.clear();
         AutoreleasePool::instance().drain();

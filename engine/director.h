@@ -5,12 +5,14 @@
 // timers, actions, per-frame updates (particles), a pending scene switch, drawing, and the
 // end-of-frame release of unowned objects. Nothing in the engine reads the wall clock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -115,8 +117,13 @@ public:
 
     /// Thread-safe: `fn` runs on the main thread at the start of the next tick.
     void performInMainThread(std::function<void()> fn);
-    /// The main thread is the one that first asked for the director.
-    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    /// Thread-safe, for calls where only the latest counts: a call of the same `kind` still
+    /// pending is dropped and `fn` queued last, so a flood of one kind keeps a single call.
+    void performInMainThread(std::string_view kind, std::function<void()> fn);
+    /// Fixes the calling thread as the main thread; the platform calls it first at start-up.
+    /// Before that no thread is the main one (work handed over waits for the first tick).
+    void bindMainThread() { mainThread_.store(std::this_thread::get_id()); }
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
     /// Input from the platform, delivered at the start of the next tick, in order.
     void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> idAndViewPoint);
@@ -153,9 +160,13 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
 
-    std::thread::id mainThread_ = std::this_thread::get_id();
+    struct Work {
+        std::string kind;  // empty: never coalesced
+        std::function<void()> fn;
+    };
+    std::atomic<std::thread::id> mainThread_{};
     std::mutex workMutex_;
-    std::vector<std::function<void()>> work_;
+    std::vector<Work> work_;
     std::deque<std::function<void()>> input_;
 };
 

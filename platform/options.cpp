@@ -147,6 +147,8 @@ void sendLogsToStderr() {
 }
 
 eng::Application* startGame() {
+    // First: from here on host calls from other threads are handed over to this one.
+    eng::Director::instance().bindMainThread();
     tavrin_start(eng::native::currentEnv());
     eng::Application* app = eng::Application::getInstance();
     if (!app) {
