@@ -85,7 +85,10 @@ class Director {
 public:
     static Director& instance();
 
-    void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::unique_ptr<View> view) {
+        claimMainThread();
+        view_ = std::move(view);
+    }
     View* getView() const { return view_.get(); }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const { return {0, 0}; }
@@ -121,7 +124,8 @@ public:
     /// pending is dropped and `fn` queued last, so a flood of one kind keeps a single call.
     void performInMainThread(std::string_view kind, std::function<void()> fn);
     /// Fixes the calling thread as the main thread; the platform calls it first at start-up.
-    /// Before that no thread is the main one (work handed over waits for the first tick).
+    /// Until then the first thread to set the view, run a scene, tick or reset is taken as the
+    /// main one (tests); a call handed over never is, so early host calls wait for the tick.
     void bindMainThread() { mainThread_.store(std::this_thread::get_id()); }
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
@@ -131,6 +135,16 @@ public:
     void queueText(std::string utf8);
     void queueTextBackspace();
     void queueTextReturn();
+
+    /// Overlays: layers drawn above the running scene, as a dialog over the game. While one is
+    /// up, touches, keys and typing go only to the top one (even during a fade); the scene
+    /// keeps running and drawing under it. `pushOverlay` retains the node and starts it;
+    /// `removeOverlay` stops it and frees it at the end of the frame.
+    void pushOverlay(Node* overlay);
+    void removeOverlay(Node* overlay);
+    Node* getTopOverlay() const { return overlays_.empty() ? nullptr : overlays_.back().node; }
+    /// A number that names the top overlay while it is up (0: none, input goes to the scene).
+    uint64_t getTopOverlaySerial() const { return overlays_.empty() ? 0 : overlays_.back().serial; }
 
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
     Scheduler& getScheduler() { return scheduler_; }
@@ -146,6 +160,10 @@ public:
 private:
     Director() = default;
     void applyPendingScene();
+    void claimMainThread() {
+        std::thread::id none;
+        mainThread_.compare_exchange_strong(none, std::this_thread::get_id());
+    }
 
     std::unique_ptr<View> view_;
     Scene* running_ = nullptr;
@@ -159,6 +177,13 @@ private:
     EventDispatcher dispatcher_;
     Scheduler scheduler_;
     ActionManager actions_;
+
+    struct Overlay {
+        Node* node;
+        uint64_t serial;
+    };
+    std::vector<Overlay> overlays_;
+    uint64_t overlaySerial_ = 0;
 
     struct Work {
         std::string kind;  // empty: never coalesced
