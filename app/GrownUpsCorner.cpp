@@ -16,9 +16,6 @@
 #include "engine/label.h"
 #include "engine/sprite.h"
 
-#ifndef TAVRIN_VERSION
-#define TAVRIN_VERSION "1.0"
-#endif
 
 namespace tavrin {
 
@@ -58,8 +55,7 @@ protected:
             GameApp::setSoundStatus(isSoundOn ? 0.0f : 1.0f);
             refresh();
         });
-        addButton("corner_reset.png", "Start again", grownUpsCornerButton('A'),
-                  [this] { askToStartAgain(); });
+        addButton("corner_reset.png", "Start again", grownUpsCornerButton('A'), [] { askToStartAgain(); });
         addButton("corner_close.png", "Close", grownUpsCornerButton('C'), [this] { close(onClosed_); });
         done_ = addText("", 30, {384, 260});
         addText("Tavrin " TAVRIN_VERSION " - MIT licence", 28, {384, 200});
@@ -93,24 +89,24 @@ private:
         setSwitch(music_, "Music", isMusicOn);
         setSwitch(sound_, "Sound effects", isSoundOn);
     }
-    void askToStartAgain() {
-        retain();  // the dialogs answer after this layer's handler has returned
+    // The two questions answer after this layer's handler has returned: the corner is found
+    // again as the top overlay rather than kept in the callbacks.
+    static GrownUpsCorner* onTop() {
+        return dynamic_cast<GrownUpsCorner*>(eng::Director::instance().getTopOverlay());
+    }
+    static void askToStartAgain() {
         showGameDialog("Start the game again?\nThe balance goes back to $0\nand the PIN to 0000.",
-                       {"Start again", "Keep playing"}, 1, 1, [this](int answer) {
-                           if (answer == 0)
-                               askAgain();
-                           else
-                               release();
+                       {"Start again", "Keep playing"}, 1, 1, [](int answer) {
+                           if (answer == 0) askAgain();
                        });
     }
-    void askAgain() {
+    static void askAgain() {
         showGameDialog("Are you sure?\nThis cannot be undone.", {"Yes, start again", "No"}, 1, 1,
-                       [this](int answer) {
-                           if (answer == 0 && !isClosed()) {
-                               startAgain();
-                               if (done_) done_->setString("The game starts again from the beginning.");
-                           }
-                           release();
+                       [](int answer) {
+                           if (answer != 0) return;
+                           startAgain();
+                           if (GrownUpsCorner* corner = onTop(); corner && corner->done_)
+                               corner->done_->setString("The game starts again from the beginning.");
                        });
     }
 
