@@ -16,7 +16,6 @@
 #include "engine/label.h"
 #include "engine/sprite.h"
 
-
 namespace tavrin {
 
 namespace {
