@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/sdl/desktop.h"
 
 int main(int argc, char** argv) {
     Options options;

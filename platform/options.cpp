@@ -6,14 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/GameApp.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/native.h"
-#include "engine/plugin.h"
-#include "engine/ref.h"
-#include "engine/texture.h"
-
 namespace {
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
@@ -119,47 +111,4 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         }
     }
     return true;
-}
-
-namespace {
-const char* priorityLetter(eng::LogPriority p) {
-    switch (p) {
-        case eng::LogPriority::Verbose:
-            return "V";
-        case eng::LogPriority::Debug:
-            return "D";
-        case eng::LogPriority::Info:
-            return "I";
-        case eng::LogPriority::Warn:
-            return "W";
-        case eng::LogPriority::Error:
-            return "E";
-    }
-    return "?";
-}
-}  // namespace
-
-void sendLogsToStderr() {
-    eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
-        std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
-    });
-}
-
-eng::Application* startGame() {
-    tavrin_start(eng::native::currentEnv());
-    eng::Application* app = eng::Application::getInstance();
-    if (!app) {
-        std::fprintf(stderr, "tavrin: the game made no application object\n");
-        return nullptr;
-    }
-    app->initGLContextAttrs();
-    return app;
-}
-
-void shutdownGame() {
-    eng::Director::instance().reset();
-    eng::TextureCache::instance().clear();
-    eng::AutoreleasePool::instance().drain();
-    eng::plugin::setUrlOpener(nullptr);
 }
