@@ -65,6 +65,8 @@ int launchAndRun(Loop& loop) {
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
+    // First: from here on host calls from other threads are handed over to this one.
+    eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
     eng::Store::setInstance(std::move(services.store));
     if (services.seed) eng::seedRandom(*services.seed);

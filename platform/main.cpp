@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(options.exePath).c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("tavrin %s\n", TAVRIN_VERSION);
+        return 0;
+    }
     if (options.headless) return runHeadless(options);
     return runDesktop(options);
 }

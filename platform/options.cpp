@@ -41,7 +41,8 @@ std::string usageText(const std::string& program) {
            "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
            "  --verbose          debug log and platform log to stderr\n"
-           "  --help             this text\n";
+           "  --version          prints the version (tavrin X.Y.Z)\n"
+           "  -h, --help         this text\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -85,6 +86,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             if (!flag(out.verbose)) return false;
         } else if (name == "--help" || name == "-h") {
             if (!flag(out.help)) return false;
+        } else if (name == "--version") {
+            if (!flag(out.version)) return false;
         } else if (name == "--script") {
             if (!takesValue("a file")) return false;
             if (value.empty()) return error = "--script needs a file", false;

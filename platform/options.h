@@ -15,7 +15,8 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool help = false;
-    std::string exePath;  // argv[0]
+    bool version = false;  // --version
+    std::string exePath;   // argv[0]
 };
 
 /// Parses argv. On a bad command line returns false and sets `error` to a one-line message.
