@@ -138,7 +138,8 @@ public:
 
 private:
     Director() = default;
-    void applyPendingScene();
+    /// True when a scene was left (it stopped running).
+    bool applyPendingScene();
 
     std::unique_ptr<View> view_;
     Scene* running_ = nullptr;
