@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "action.h"
+#include "label.h"
 #include "layer.h"
 #include "node.h"
 #include "renderer.h"
@@ -269,8 +270,12 @@ void Director::tick(double dt) {
     const bool left = applyPendingScene();
     if (renderer_) drawFrame(*renderer_);
     AutoreleasePool::instance().drain();
-    // A screen was left and is gone now: the pictures only it held may go if over the budget.
-    if (left) TextureCache::instance().trim();
+    // A screen was left and is gone now: its labels' atlas pages go, and the pictures only it
+    // held may go if over the budget.
+    if (left) {
+        fonts::releaseUnusedText();
+        TextureCache::instance().trim();
+    }
 }
 
 void Director::drawFrame(Renderer& r) {

@@ -23,7 +23,8 @@ void Renderer::drawQuad(Texture* tex, const Vertex q[4], BlendMode mode) {
             beyond([](Vec2 p) { return p.y <= 0; }) || beyond([&](Vec2 p) { return p.y >= view_.height; }))
             return;
         // No width or no height (a node scaled to 0): nothing to cover either.
-        if (beyond([&](Vec2 p) { return p.x == q[0].pos.x; }) || beyond([&](Vec2 p) { return p.y == q[0].pos.y; }))
+        if (beyond([&](Vec2 p) { return p.x == q[0].pos.x; }) ||
+            beyond([&](Vec2 p) { return p.y == q[0].pos.y; }))
             return;
     }
     drawQuadVertices(tex, q, mode);

@@ -128,12 +128,11 @@ PixelData Texture::pixels() const {
 }
 
 void Texture::writePixels(int x, int y, int w, int h, const uint8_t* rgba) {
-    if (page_ || isFileBacked() || !pixels_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > w_ ||
-        y + h > h_)
+    if (page_ || isFileBacked() || !pixels_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > w_ || y + h > h_)
         return;
     for (int row = 0; row < h; ++row)
-        std::memcpy(pixels_ + (size_t(y + row) * size_t(w_) + size_t(x)) * 4, rgba + size_t(row) * size_t(w) * 4,
-                    size_t(w) * 4);
+        std::memcpy(pixels_ + (size_t(y + row) * size_t(w_) + size_t(x)) * 4,
+                    rgba + size_t(row) * size_t(w) * 4, size_t(w) * 4);
     ++version_;
 }
 

@@ -51,7 +51,8 @@ public:
     std::vector<Quad> quads;
     void beginFrame(eng::Size, eng::Color4B) override { quads.clear(); }
     void drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) override {
-        for (int i = 0; i + 6 <= count; i += 6) quads.push_back({tex, mode, {v[i], v[i + 1], v[i + 2], v[i + 5]}});
+        for (int i = 0; i + 6 <= count; i += 6)
+            quads.push_back({tex, mode, {v[i], v[i + 1], v[i + 2], v[i + 5]}});
     }
     void endFrame() override {}
 };
@@ -72,7 +73,8 @@ T* sourceOf(T* tex) {
 }
 template <class T>
 SDL_Rect rectOf(T* tex) {
-    if constexpr (requires { tex->pageX(); }) return {tex->pageX(), tex->pageY(), tex->width(), tex->height()};
+    if constexpr (requires { tex->pageX(); })
+        return {tex->pageX(), tex->pageY(), tex->width(), tex->height()};
     return {0, 0, tex->width(), tex->height()};
 }
 
@@ -148,8 +150,8 @@ private:
         auto found = uploaded_.find(tex);
         if (found != uploaded_.end()) return found->second;
         auto&& px = tex->pixels();
-        SDL_Texture* t =
-            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tex->width(), tex->height());
+        SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           tex->width(), tex->height());
         if (t && px.size() == size_t(tex->width()) * size_t(tex->height()) * 4) {
             SDL_UpdateTexture(t, nullptr, px.data(), tex->width() * 4);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -171,7 +173,8 @@ private:
             seen[k] = true;
             at[k] = {v.pos.x, float(kH) - v.pos.y};
         }
-        const float ux = at[1].x - at[0].x, uy = at[1].y - at[0].y, vx = at[2].x - at[0].x, vy = at[2].y - at[0].y;
+        const float ux = at[1].x - at[0].x, uy = at[1].y - at[0].y, vx = at[2].x - at[0].x,
+                    vy = at[2].y - at[0].y;
         const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
         if (w < 1e-3f || h < 1e-3f) return false;
         bool flip;
@@ -207,7 +210,8 @@ Timing timeIt(int repeats, const std::function<void()>& once) {
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         once();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     return {ms.front(), ms[ms.size() / 2]};
@@ -239,11 +243,12 @@ void measure(const std::string& name, int repeats, const std::vector<Target>& ta
         if (touched.insert(src).second) {
             bytes += double(src->width()) * double(src->height()) * 4;
             if (std::getenv("TAVRIN_FRAMES_LIST"))
-                std::printf("  %4d x %4d%s\n", src->width(), src->height(), src != q.tex ? " (atlas page)" : "");
+                std::printf("  %4d x %4d%s\n", src->width(), src->height(),
+                            src != q.tex ? " (atlas page)" : "");
         }
     }
-    std::printf("%-12s quads %zu (%zu in view), textures %zu, %.1f MiB touched\n", name.c_str(), rec.quads.size(),
-                visible, touched.size(), bytes / (1 << 20));
+    std::printf("%-12s quads %zu (%zu in view), textures %zu, %.1f MiB touched\n", name.c_str(),
+                rec.quads.size(), visible, touched.size(), bytes / (1 << 20));
 
     eng::SoftwareRenderer soft(kW, kH);
     const Timing t = timeIt(repeats, [&] { d.drawFrame(soft); });
@@ -265,9 +270,10 @@ void measure(const std::string& name, int repeats, const std::vector<Target>& ta
                 finish(target.sdl);
             });
         }
-        std::printf("%-12s   SDL renderer on %-10s %8.3f ms (min %.3f), raw-SDL floor %8.3f ms (min %.3f): %.2fx\n",
-                    name.c_str(), target.name, engine.median, engine.min, floor.median, floor.min,
-                    engine.median / floor.median);
+        std::printf(
+            "%-12s   SDL renderer on %-10s %8.3f ms (min %.3f), raw-SDL floor %8.3f ms (min %.3f): %.2fx\n",
+            name.c_str(), target.name, engine.median, engine.min, floor.median, floor.min,
+            engine.median / floor.median);
     }
     std::fflush(stdout);
 }

@@ -175,8 +175,8 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
             const std::vector<uint8_t> px = premultiplied(tex->pixels());
             if (px.size() == size_t(tex->width()) * size_t(tex->height()) * 4) {
                 glBindTexture(GL_TEXTURE_2D, t);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                                px.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_RGBA,
+                                GL_UNSIGNED_BYTE, px.data());
             }
             tex->backendVersion = tex->version();
         }
