@@ -217,6 +217,23 @@ Timing timeIt(int repeats, const std::function<void()>& once) {
     return {ms.front(), ms[ms.size() / 2]};
 }
 
+std::pair<Timing, Timing> timePair(int repeats, const std::function<void()>& a,
+                                   const std::function<void()>& b) {
+    for (int i = 0; i < 3; ++i) a(), b();  // uploads and caches
+    std::vector<double> ms[2];
+    for (int i = 0; i < repeats; ++i) {
+        int k = 0;
+        for (const auto* fn : {&a, &b}) {
+            const auto t0 = std::chrono::steady_clock::now();
+            (*fn)();
+            ms[k++].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    for (auto& m : ms) std::sort(m.begin(), m.end());
+    return {{ms[0].front(), ms[0][ms[0].size() / 2]}, {ms[1].front(), ms[1][ms[1].size() / 2]}};
+}
+
 /// Waits for the GPU: one pixel read back.
 void finish(SDL_Renderer* sdl) {
     uint8_t px[4];
@@ -255,21 +272,19 @@ void measure(const std::string& name, int repeats, const std::vector<Target>& ta
     std::printf("%-12s   engine software renderer   %8.2f ms (min %.2f)\n", name.c_str(), t.median, t.min);
 
     for (const Target& target : targets) {
-        Timing engine, floor;
-        {
-            desktop::SdlRenderer r(target.sdl);
-            engine = timeIt(repeats, [&] {
+        // One engine frame, then one floor frame, and so on: a busy machine slows both alike.
+        desktop::SdlRenderer r(target.sdl);
+        Floor f(target.sdl, rec.quads);
+        const auto [engine, floor] = timePair(
+            repeats,
+            [&] {
                 d.drawFrame(r);
                 finish(target.sdl);
-            });
-        }
-        {
-            Floor f(target.sdl, rec.quads);
-            floor = timeIt(repeats, [&] {
+            },
+            [&] {
                 f.draw();
                 finish(target.sdl);
             });
-        }
         std::printf(
             "%-12s   SDL renderer on %-10s %8.3f ms (min %.3f), raw-SDL floor %8.3f ms (min %.3f): %.2fx\n",
             name.c_str(), target.name, engine.median, engine.min, floor.median, floor.min,
