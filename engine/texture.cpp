@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "assets.h"
 #include "log.h"
@@ -62,6 +63,22 @@ std::vector<uint8_t> magenta(int w, int h) {
 }
 
 }  // namespace
+
+namespace {
+/// Every live texture, for liveBytes().
+std::unordered_set<const Texture*>& liveTextures() {
+    static auto* live = new std::unordered_set<const Texture*>();  // lives to the end
+    return *live;
+}
+}  // namespace
+
+Texture::Texture() { liveTextures().insert(this); }
+
+size_t Texture::liveBytes() {
+    size_t n = 0;
+    for (const Texture* t : liveTextures()) n += t->residentBytes();
+    return n;
+}
 
 Texture* Texture::createWithPixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w < 0 || h < 0 || rgba.size() != size_t(w) * size_t(h) * 4) return nullptr;
@@ -169,6 +186,7 @@ void forgetTexture(const Texture* tex);  // renderer.cpp
 Texture::~Texture() {
     if (releaseBackend && backendHandle) releaseBackend(backendOwner, backendHandle);
     detail::forgetTexture(this);
+    liveTextures().erase(this);
     if (page_) page_->release();
 }
 

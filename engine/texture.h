@@ -77,6 +77,8 @@ public:
     void unload();
     /// Bytes held for this texture (decoded pixels or a renderer's copy).
     size_t residentBytes() const;
+    /// residentBytes() of every live texture, cached or not (memory figures).
+    static size_t liveBytes();
 
     /// Renderer-owned handle and the renderer it belongs to.
     void* backendHandle = nullptr;
@@ -95,7 +97,7 @@ private:
     struct FreeDeleter {
         void operator()(uint8_t* p) const;
     };
-    Texture() = default;
+    Texture();
     void decode() const;
 
     int w_ = 0, h_ = 0;
