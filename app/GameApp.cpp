@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/plugin.h"
 #include "engine/view.h"
-#include "screens/SplashScreen.h"
 
 eng::Size screenSize{0, 0};
 bool isMusicOn = true;
@@ -66,7 +65,7 @@ bool GameApp::applicationDidFinishLaunching() {
     if (!eng::AudioEngine::instance().loadVoiceClips("voice/clips.txt"))
         eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
 
-    director.runWithScene(SplashScreen::createScene());
+    director.runWithScene(sceneFor(ScreenId::Splash));
     return true;
 }
 

@@ -9,8 +9,6 @@
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "levels/level_3.h"
-#include "screens/Main_Screen.h"
 
 using namespace eng;
 
@@ -163,14 +161,12 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
 
     if (noticeOpen) {
         if (hit(okButton)) {
-            touchLocked = true;
-            scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+            lock(0.5);
             playEffect("tap button.mp3");
             pressEffect(okButton);
-            switchScreen(level_3::createScene(), 1.0);
+            switchTo(ScreenId::CashMachine, 1.0);
         } else if (hit(cancelButton)) {
-            touchLocked = true;
-            scheduleOnce("touch_true", 0.8, [this] { touch_true(); });
+            lock(0.8);
             playEffect("tap button.mp3");
             pressEffect(cancelButton);
             scheduleOnce("layer_open", 0.5, [this] { layer_open(); });
@@ -193,8 +189,7 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
 }
 
 void level_2::previousShop() {
-    touchLocked = true;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    lock(0.5);
     playEffect("tap button.mp3");
     pressEffect(backButton);
     shopIndex -= 1;
@@ -207,8 +202,7 @@ void level_2::previousShop() {
 }
 
 void level_2::nextShop() {
-    touchLocked = true;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    lock(0.5);
     playEffect("tap button.mp3");
     pressEffect(nextButton);
     shopIndex += 1;
@@ -225,7 +219,7 @@ void level_2::goHome() {
     homeButton->runAction(Sequence::create(
         {ScaleTo::create(0.2, designX(0.5), designY(0.5)),
          ScaleTo::create(0.2, float(double(designX(1)) * 0.6), float(double(designY(1)) * 0.6))}));
-    switchScreen(Main_Screen::createScene(), 1.0);
+    switchTo(ScreenId::MainMenu, 1.0);
 }
 
 void level_2::touchItem(int s, int k, Vec2 p) {
@@ -275,7 +269,7 @@ void level_2::pay() {
     int x = randomInt(533, 670);
     int y = randomInt(150, 220);
     bought->runAction(MoveTo::create(0.5, {float(x), float(y)}));
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    unlockAfter(0.5);
 }
 
 void level_2::onTouchesEnded(const TouchBatch& touches, Event*) {
@@ -289,17 +283,14 @@ void level_2::onTouchesCancelled(const TouchBatch& touches, Event* event) { onTo
 void level_2::dropPicked() {
     pickedShop = 0;
     pickedItem = 0;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    unlockAfter(0.5);
     removeChildByTag(kDragTag, true);
 }
-
-void level_2::touch_true() { touchLocked = false; }
 
 void level_2::girl_animation() {
     girlSprite->runAction(walk(
         {"girl_anim_2.png", "girl_anim_3.png", "girl_anim_4.png", "girl_anim_5.png", "girl_anim_1.png"}));
-    touchLocked = true;
-    scheduleOnce("touch_true", 1.0, [this] { touch_true(); });
+    lock(1.0);
 }
 
 void level_2::layer_open() {
@@ -310,6 +301,6 @@ void level_2::layer_open() {
         noticeOpen = true;
         readAloud::sayAfter({"not_enough_money"});  // after the price of the item touched
         noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
-        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+        unlockAfter(0.5);
     }
 }
