@@ -221,7 +221,9 @@ void GrownUpsGear::held() {
     holding_ = false;
     hint_->stopAllActions();
     hint_->setVisible(false);
-    if (eng::Director::instance().isInTransition()) return;  // the menu is being left
+    const eng::Director& director = eng::Director::instance();
+    // The menu is being left, or a dialog (the quit question) came up during the hold.
+    if (director.isInTransition() || director.getTopOverlay()) return;
     std::function<void()> closed = onCornerClosed_;
     showGrownUpGate([closed] { showGrownUpsCorner(closed); });
 }
