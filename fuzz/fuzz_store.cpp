@@ -32,11 +32,11 @@ bool sameValues(const Values& a, const Values& b) {
 
 // Saved and read back: the same values, and the same text when saved again.
 void checkRoundTrip(const Values& values) {
-    const std::string saved = eng::FileStore::serialize(values);
+    const std::string saved = eng::serializeStoreText(values);
     Values back;
-    if (!eng::FileStore::parse(saved, back)) std::abort();
+    if (!eng::parseStoreText(saved, back)) std::abort();
     if (!sameValues(values, back)) std::abort();
-    if (eng::FileStore::serialize(back) != saved) std::abort();
+    if (eng::serializeStoreText(back) != saved) std::abort();
 }
 
 // The same bytes as values to save: each line is a type byte and a key of any bytes; the
@@ -75,7 +75,7 @@ Values valuesFromLines(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Values parsed;
-    if (eng::FileStore::parse(text, parsed)) checkRoundTrip(parsed);
+    if (eng::parseStoreText(text, parsed)) checkRoundTrip(parsed);
     checkRoundTrip(valuesFromLines(text));
     return 0;
 }

@@ -54,7 +54,9 @@ public:
     int64_t from = 0, to = 0;  // frames during which the hammer runs
     Hammer hammer;
 
-    bool prepare() override { return true; }
+    bool open() override { return true; }
+    eng::Size frameSize() const override { return {768, 1024}; }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return nullptr; }
     bool advance(int64_t frames) override {
         for (int64_t i = 0; i < frames; ++i) {
             if (frame_ == from) hammer.start();
