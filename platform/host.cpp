@@ -65,8 +65,7 @@ int launchAndRun(Loop& loop) {
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
-    // First, before any service that could let the host call in: this is the main thread, and
-    // host calls from any other one are handed over to it.
+    // First: from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
     eng::Store::setInstance(std::move(services.store));
