@@ -7,6 +7,8 @@
 //
 // The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
 // around it; touches start only on the game. F11 switches full screen on and off.
+#include "platform/sdl/desktop.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,23 +18,20 @@
 #include <random>
 #include <string>
 
-#include "app/GameApp.h"
 #include "desktop_services.h"
 #include "engine/application.h"
-#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/native.h"
-#include "engine/plugin.h"
-#include "engine/random.h"
-#include "engine/store.h"
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
 #include "letterbox.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/options.h"
+#include "platform/posix/assets_dir.h"
+#include "platform/posix/file_store.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
@@ -161,12 +160,12 @@ public:
     }
 
     /// Sound through the default device; without one the game runs silently and says so.
-    void startAudio() const {
+    std::unique_ptr<eng::AudioBackend> openAudio() const {
         std::string why;
         std::unique_ptr<MixerAudio> audio = MixerAudio::open(why, !options_.verbose);
         if (!audio)
             std::fprintf(stderr, "tavrin: no audio device (%s): playing without sound\n", why.c_str());
-        eng::AudioEngine::instance().setBackend(std::move(audio));
+        return audio;
     }
 
     /// The view's frame is the game's rectangle of the window (in the units of mouse events);
@@ -204,13 +203,17 @@ public:
 
     /// Plays until the window is closed or the player quits through the exit dialog.
     void play() {
+        syncView();
         restartClock();
         while (!quit_) frameSlot();
     }
 
     /// Lets `frames` script frames of real time pass; false when the window was closed.
     bool advance(int64_t frames) {
-        if (!started_) restartClock();
+        if (!started_) {
+            syncView();
+            restartClock();
+        }
         started_ = true;
         const double start = now();
         for (int64_t i = 0; i < frames && !quit_; ++i) {
@@ -417,14 +420,28 @@ private:
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
-    bool prepare() override {
-        if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
-        desktop_.syncView();
-        desktop_.startAudio();
-        return true;
-    }
+    bool open() override { return desktop_.openVideo() && desktop_.openWindow(); }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
     bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
+
+private:
+    Desktop& desktop_;
+};
+
+/// The player's game in the window.
+class WindowLoop : public platform::Loop {
+public:
+    explicit WindowLoop(Desktop& desktop) : desktop_(desktop) {}
+    bool open() override { return desktop_.openWindow(); }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
+    int run() override {
+        desktop_.play();
+        return 0;
+    }
+    void close() override { desktop_.setReview(nullptr); }
 
 private:
     Desktop& desktop_;
@@ -433,63 +450,37 @@ private:
 int playScript(const Options& options) {
     Desktop desktop(options, false);
     WindowScript platform(desktop);
-    int code = runHeadless(options, nullptr, &platform);
-    eng::AudioEngine::instance().setBackend(nullptr);
-    return code;
+    return runHeadless(options, nullptr, &platform);
 }
 
 int play(const Options& options) {
-    if (!eng::assets::locateDefault(options.exePath)) {
+    if (!posix::locateAssets(options.exePath)) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
     }
     Desktop desktop(options, true);
     if (!desktop.openVideo()) return 1;
-    if (options.verbose) sendLogsToStderr();
 
+    platform::Services services;
+    if (options.verbose) services.installLogSinks = &platform::logToStderr;
     const std::string dataDir = options.dataDir.empty() ? userDataDir() : options.dataDir;
     if (dataDir.empty()) {
         std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
-        eng::Store::setInstance(std::make_unique<eng::MemoryStore>());
+        services.store = std::make_unique<eng::MemoryStore>();
     } else {
-        eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
+        services.store = std::make_unique<posix::FileStore>(dataDir);
     }
-    eng::seedRandom(options.seed ? *options.seed : std::random_device{}());
-
-    desktop.host().install();
+    services.seed = options.seed ? *options.seed : std::random_device{}();
+    services.installHost = [&desktop] { desktop.host().install(); };
+    services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
     auto review = std::make_unique<DesktopReview>();
     desktop.setReview(review.get());
-    eng::plugin::install(std::move(review));
-    eng::plugin::install(std::make_unique<DesktopAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
+    services.review = std::move(review);
+    services.analytics = std::make_unique<DesktopAnalytics>();
+    services.openUrl = &openUrl;
 
-    // The launch, as a host runs it.
-    eng::Application* app = startGame();
-    int code = 0;
-    if (!app) {
-        code = 1;
-    } else {
-        if (!desktop.openWindow()) {
-            code = 1;
-        } else {
-            eng::Director& director = eng::Director::instance();
-            director.setView(std::make_unique<eng::View>("Tavrin", desktop.gameSize()));
-            desktop.startAudio();
-            app->applicationDidFinishLaunching();
-            desktop.syncView();
-            desktop.play();
-        }
-    }
-
-    // Shutdown: every scene, then the pictures they used, then the services.
-    shutdownGame();
-    desktop.setReview(nullptr);
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    desktop.host().uninstall();
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::Store::setInstance(nullptr);
-    return code;
+    WindowLoop loop(desktop);
+    return platform::runGame(services, loop);
 }
 
 }  // namespace

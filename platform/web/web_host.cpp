@@ -106,6 +106,10 @@ public:
     void dispatch() override { eng::log("analytics: dispatch (kept on this machine)"); }
 };
 
+bool gQuit = false;
+
+}  // namespace
+
 // Only web links open, and only once a grown-up has passed the gate; anything else
 // (javascript:, data:, file:) is refused.
 bool openUrl(const std::string& url) {
@@ -119,20 +123,18 @@ bool openUrl(const std::string& url) {
     return true;
 }
 
-bool gQuit = false;
-
-}  // namespace
-
 }  // namespace web
 
 namespace web {
 
-void installHost() {
+void installLogSinks() {
     eng::setDebugLogSink([](const std::string& line) { tavrin_console(0, line.c_str()); });
     eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
         tavrin_console(p >= eng::LogPriority::Warn ? 2 : 1, (tag + ": " + line).c_str());
     });
+}
 
+void installHost() {
     eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [] {
         return int64_t(0);  // no ads on the web
     });
@@ -142,11 +144,11 @@ void installHost() {
         });
         return int64_t(0);
     });
-
-    eng::plugin::install(std::make_unique<WebReview>());
-    eng::plugin::install(std::make_unique<WebAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
 }
+
+std::unique_ptr<eng::plugin::ReviewPrompt> makeReview() { return std::make_unique<WebReview>(); }
+
+std::unique_ptr<eng::plugin::Analytics> makeAnalytics() { return std::make_unique<WebAnalytics>(); }
 
 void quitGame() {
     if (gQuit) return;
