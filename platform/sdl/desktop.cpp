@@ -420,7 +420,11 @@ private:
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
-    bool open() override { return desktop_.openVideo() && desktop_.openWindow(); }
+    bool open() override {
+        if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
+        desktop_.syncView();
+        return true;
+    }
     eng::Size frameSize() const override { return desktop_.gameSize(); }
     std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
@@ -438,6 +442,7 @@ public:
     eng::Size frameSize() const override { return desktop_.gameSize(); }
     std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     int run() override {
+        desktop_.syncView();
         desktop_.play();
         return 0;
     }
