@@ -47,6 +47,8 @@ std::string resolve(const std::string& nameOrFile);
 /// Renders one line (or several, split at '\n') of UTF-8 text, white glyphs on transparent,
 /// at `size` pixels per em. Returns null only if no font can be loaded.
 Texture* renderText(const std::string& utf8, const std::string& font, float size, TextHAlignment align);
+/// Whether the font has a glyph for every code point of `utf8` (control characters aside).
+bool covers(const std::string& utf8, const std::string& font);
 /// Number of Unicode code points in a UTF-8 string.
 size_t utf8Length(const std::string& s);
 }  // namespace fonts

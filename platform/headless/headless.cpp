@@ -30,9 +30,13 @@
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/store.h"
+#include "engine/text_shaper.h"
 #include "engine/texture.h"
 #include "engine/view.h"
 #include "qa_script.h"
+#if TAVRIN_HAVE_SHAPER
+#include "platform/text/ft_shaper.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -466,6 +470,15 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     }
 
     if (options.verbose) sendLogsToStderr();
+#if TAVRIN_HAVE_SHAPER
+    // Names in any script, with the bundled fonts only (the same pictures on every machine),
+    // unless the platform running the script installed its own shaper.
+    std::unique_ptr<shaping::FtShaper> shaper;
+    if (!eng::text::shaper()) {
+        shaper = std::make_unique<shaping::FtShaper>(shaping::bundledFallbacks());
+        eng::text::setShaper(shaper.get());
+    }
+#endif
     eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
     eng::AudioEngine::instance().setBackend(nullptr);  // the engine records what would be heard
 
@@ -507,6 +520,9 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
     host.uninstall();
     eng::Store::setInstance(nullptr);
+#if TAVRIN_HAVE_SHAPER
+    if (shaper) eng::text::setShaper(nullptr);
+#endif
     if (!tempDir.empty()) {
         std::error_code ec;
         fs::remove_all(tempDir, ec);
