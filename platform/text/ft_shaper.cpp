@@ -123,6 +123,7 @@ struct FtShaper::Impl {
     std::map<std::string, std::unique_ptr<Face>> faces;  // by "path#index"; null: cannot be opened
     std::vector<Face*> systemFaces;                      // found on the machine so far, in order
     std::map<std::u32string, bool> systemMisses;         // clusters the machine has no font for
+    int missing = 0;                                     // notdef glyphs in the last text
 
     ~Impl() {
         faces.clear();
@@ -193,6 +194,8 @@ FtShaper::FtShaper(std::vector<std::string> fallbacks, SystemFonts system) : imp
 
 FtShaper::~FtShaper() = default;
 
+int FtShaper::lastMissing() const { return impl_->missing; }
+
 eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontPath, float size,
                                eng::Color3B color) {
     if (!(size > 0) || !std::isfinite(size)) size = 1;
@@ -210,6 +213,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
         i = end;
     }
     clusterStarts.push_back(cps.size());
+    impl_->missing = 0;
     if (cps.empty()) return nullptr;
 
     // Bidirectional levels (the paragraph takes the direction of its first strong letter).
@@ -298,6 +302,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
         for (unsigned k = 0; k < count; ++k) {
+            if (info[k].codepoint == 0) ++impl_->missing;
             const float gx = pen + float(pos[k].x_offset) / 64.0f * face->scale;
             const float gy = -float(pos[k].y_offset) / 64.0f * face->scale;
             pen += float(pos[k].x_advance) / 64.0f * face->scale;

@@ -26,6 +26,9 @@ public:
     eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size,
                          eng::Color3B color) override;
 
+    /// Glyphs of the last text that no font had (drawn as boxes).
+    int lastMissing() const;
+
     struct Impl;
 
 private:
