@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "desktop_fonts.h"
 #include "desktop_services.h"
 #include "engine/application.h"
 #include "engine/assets.h"
@@ -380,6 +381,8 @@ private:
 };
 
 int playScript(const Options& options) {
+    std::unique_ptr<ShaperInstall> shaper;
+    if (eng::assets::locateDefault(options.exePath)) shaper = std::make_unique<ShaperInstall>();
     Desktop desktop(options, false);
     WindowScript platform(desktop);
     int code = runHeadless(options, nullptr, &platform);
@@ -392,6 +395,7 @@ int play(const Options& options) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
     }
+    ShaperInstall shaper;  // names in any script, with the machine's fonts
     Desktop desktop(options, true);
     if (!desktop.openVideo()) return 1;
     if (options.verbose) sendLogsToStderr();

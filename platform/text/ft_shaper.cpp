@@ -165,9 +165,12 @@ struct FtShaper::Impl {
         for (Face* f : systemFaces)
             if (covers(f, cps)) return f;
         if (system && !systemMisses.count(cps)) {
+            std::u32string needed;
+            for (char32_t cp : cps)
+                if (!ignorable(cp)) needed.push_back(cp);
             std::string path;
             int index = 0;
-            if (system(cps, path, index)) {
+            if (!needed.empty() && system(needed, path, index)) {
                 Face* f = open(path, index);
                 if (covers(f, cps)) {
                     if (std::find(systemFaces.begin(), systemFaces.end(), f) == systemFaces.end())
