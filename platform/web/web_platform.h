@@ -12,6 +12,8 @@ void installInput();
 /// Drawing-buffer size of the canvas in pixels (what touches are measured in).
 void canvasPixelSize(int& w, int& h);
 
+/// Names in any script in the text box, drawn by the page's canvas.
+void installTextShaper();
 /// Host activity methods, review prompt, analytics, url opener and the log sinks.
 void installHost();
 /// Stops the frame loop and the music and shows the goodbye page (the player quit).
