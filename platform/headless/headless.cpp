@@ -475,7 +475,7 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     // unless the platform running the script installed its own shaper.
     std::unique_ptr<shaping::FtShaper> shaper;
     if (!eng::text::shaper()) {
-        shaper = std::make_unique<shaping::FtShaper>(shaping::bundledFallbacks());
+        shaper = std::make_unique<shaping::FtShaper>(&shaping::bundledFallbacks);
         eng::text::setShaper(shaper.get());
     }
 #endif

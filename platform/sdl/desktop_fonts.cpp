@@ -54,7 +54,7 @@ bool findSystemFont(const std::u32string& cps, std::string& path, int& index) {
 }  // namespace
 
 std::unique_ptr<shaping::FtShaper> makeShaper() {
-    return std::make_unique<shaping::FtShaper>(shaping::bundledFallbacks(), &findSystemFont);
+    return std::make_unique<shaping::FtShaper>(&shaping::bundledFallbacks, &findSystemFont);
 }
 
 ShaperInstall::ShaperInstall() : shaper_(makeShaper()) { eng::text::setShaper(shaper_.get()); }

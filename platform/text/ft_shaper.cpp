@@ -116,7 +116,9 @@ std::vector<float> resample(const std::vector<float>& src, int sw, int sh, float
 }  // namespace
 
 struct FtShaper::Impl {
+    Fallbacks listFallbacks;
     std::vector<std::string> fallbacks;
+    bool listed = false;
     SystemFonts system;
     FT_Library lib = nullptr;
     bool libFailed = false;
@@ -180,6 +182,8 @@ struct FtShaper::Impl {
             }
             systemMisses[cps] = true;
         }
+        if (!listed && listFallbacks) fallbacks = listFallbacks();
+        listed = true;
         for (const std::string& path : fallbacks)
             if (Face* f = open(path, 0); covers(f, cps)) return f;
         // None has all of it: the first with the base character, else the game font's boxes.
@@ -190,8 +194,8 @@ struct FtShaper::Impl {
     }
 };
 
-FtShaper::FtShaper(std::vector<std::string> fallbacks, SystemFonts system) : impl_(std::make_unique<Impl>()) {
-    impl_->fallbacks = std::move(fallbacks);
+FtShaper::FtShaper(Fallbacks fallbacks, SystemFonts system) : impl_(std::make_unique<Impl>()) {
+    impl_->listFallbacks = std::move(fallbacks);
     impl_->system = std::move(system);
 }
 

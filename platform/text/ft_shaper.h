@@ -18,9 +18,12 @@ public:
     /// false when there is none.
     using SystemFonts = std::function<bool(const std::u32string& cps, std::string& path, int& index)>;
 
-    /// `fallbacks`: font files tried, in order, for what the game font lacks. `system`: asked
-    /// before the fallbacks (unset: the fallbacks only, the same on every machine).
-    explicit FtShaper(std::vector<std::string> fallbacks, SystemFonts system = {});
+    /// Font files tried, in order, for what the game font lacks.
+    using Fallbacks = std::function<std::vector<std::string>()>;
+
+    /// `fallbacks` is asked once, when a text first needs it. `system`: asked before the
+    /// fallbacks (unset: the fallbacks only, the same on every machine).
+    explicit FtShaper(Fallbacks fallbacks, SystemFonts system = {});
     ~FtShaper() override;
 
     eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size,

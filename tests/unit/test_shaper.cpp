@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(assets::locateDefault(""));
         fallbacks_ = shaping::bundledFallbacks();
         ASSERT_FALSE(fallbacks_.empty()) << "assets/fonts/fallback/order.txt";
-        shaper_ = std::make_unique<shaping::FtShaper>(fallbacks_);
+        shaper_ = std::make_unique<shaping::FtShaper>([this] { return fallbacks_; });
         game_ = fonts::resolve("Arial");
     }
     void TearDown() override {
