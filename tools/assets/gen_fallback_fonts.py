@@ -62,9 +62,14 @@ with open(os.path.join(out_dir, "order.txt"), "w", encoding="utf-8") as f:
     for name, _, _, _ in fonts:
         f.write(name + "\n")
 
-# Every Noto font here is under the SIL Open Font License 1.1; Debian ships its text.
-lic = "/usr/share/doc/fonts-noto-core/copyright"
-with open(lic, encoding="utf-8") as f:
-    text = f.read()
-with open(os.path.join(out_dir, "Noto-LICENSE.txt"), "w", encoding="utf-8") as f:
-    f.write(text)
+# The fonts' licence texts (SIL Open Font License 1.1), as Debian ships them.
+licences = {
+    "NotoCore-LICENSE.txt": "/usr/share/doc/fonts-noto-core/copyright",
+    "NotoCJK-LICENSE.txt": "/usr/share/doc/fonts-noto-cjk/copyright",
+    "NotoColorEmoji-LICENSE.txt": "/usr/share/doc/fonts-noto-color-emoji/copyright",
+}
+for name, src in licences.items():
+    with open(src, encoding="utf-8") as f:
+        text = f.read()
+    with open(os.path.join(out_dir, name), "w", encoding="utf-8") as f:
+        f.write(text)
