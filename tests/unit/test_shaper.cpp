@@ -9,6 +9,7 @@
 
 #include "engine/assets.h"
 #include "engine/label.h"
+#include "engine/ref.h"
 #include "engine/texture.h"
 #include "platform/text/ft_shaper.h"
 
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         for (Texture* t : made_) t->release();
+        AutoreleasePool::instance().drain();
         assets::setRoot(saved_);
     }
     Texture* render(const std::string& s, Color3B c = {255, 255, 255}) {
