@@ -164,6 +164,7 @@ Director& Director::instance() {
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{768, 1024}; }
 
 void Director::runWithScene(Scene* scene) {
+    claimMainThread();
     if (!scene || running_) return;
     scene->retain();
     running_ = scene;
@@ -171,6 +172,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
+    claimMainThread();
     if (!scene) return;
     if (!running_) {
         runWithScene(scene);
@@ -215,9 +217,34 @@ void Director::applyPendingScene() {
     }
 }
 
+void Director::pushOverlay(Node* overlay) {
+    if (!overlay) return;
+    for (const Overlay& o : overlays_)
+        if (o.node == overlay) return;
+    overlay->retain();
+    overlays_.push_back({overlay, ++overlaySerial_});
+    overlay->onEnter();
+}
+
+void Director::removeOverlay(Node* overlay) {
+    auto it = std::find_if(overlays_.begin(), overlays_.end(),
+                           [overlay](const Overlay& o) { return o.node == overlay; });
+    if (it == overlays_.end()) return;
+    overlays_.erase(it);
+    if (overlay->isRunning()) overlay->onExit();
+    overlay->cleanup();
+    overlay->autorelease();  // it may be running its own handler right now
+}
+
 void Director::performInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(workMutex_);
-    work_.push_back(std::move(fn));
+    work_.push_back({std::string(), std::move(fn)});
+}
+
+void Director::performInMainThread(std::string_view kind, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(workMutex_);
+    if (!kind.empty()) std::erase_if(work_, [kind](const Work& w) { return w.kind == kind; });
+    work_.push_back({std::string(kind), std::move(fn)});
 }
 
 void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> points) {
@@ -241,12 +268,13 @@ void Director::queueTextReturn() {
 }
 
 void Director::tick(double dt) {
-    std::vector<std::function<void()>> work;
+    claimMainThread();
+    std::vector<Work> work;
     {
         std::lock_guard<std::mutex> lock(workMutex_);
         work.swap(work_);
     }
-    for (auto& fn : work) fn();
+    for (auto& w : work) w.fn();
     if (!animating_) {
         input_.clear();
         AutoreleasePool::instance().drain();
@@ -270,10 +298,13 @@ void Director::tick(double dt) {
 void Director::drawFrame(Renderer& r) {
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);
+    for (const Overlay& o : overlays_) o.node->visit(r, Affine{}, 255);
     r.endFrame();
 }
 
 void Director::reset() {
+    claimMainThread();
+    while (!overlays_.empty()) removeOverlay(overlays_.back().node);
     for (Scene* s : {next_, running_}) {
         if (!s) continue;
         if (auto* t = dynamic_cast<TransitionScene*>(s))

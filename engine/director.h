@@ -5,12 +5,14 @@
 // timers, actions, per-frame updates (particles), a pending scene switch, drawing, and the
 // end-of-frame release of unowned objects. Nothing in the engine reads the wall clock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,7 +85,10 @@ class Director {
 public:
     static Director& instance();
 
-    void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::unique_ptr<View> view) {
+        claimMainThread();
+        view_ = std::move(view);
+    }
     View* getView() const { return view_.get(); }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const { return {0, 0}; }
@@ -115,8 +120,14 @@ public:
 
     /// Thread-safe: `fn` runs on the main thread at the start of the next tick.
     void performInMainThread(std::function<void()> fn);
-    /// The main thread is the one that first asked for the director.
-    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    /// Thread-safe, for calls where only the latest counts: a call of the same `kind` still
+    /// pending is dropped and `fn` queued last, so a flood of one kind keeps a single call.
+    void performInMainThread(std::string_view kind, std::function<void()> fn);
+    /// Fixes the calling thread as the main thread; the platform calls it first at start-up.
+    /// Until then the first thread to set the view, run a scene, tick or reset is taken as the
+    /// main one (tests); a call handed over never is, so early host calls wait for the tick.
+    void bindMainThread() { mainThread_.store(std::this_thread::get_id()); }
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
     /// Input from the platform, delivered at the start of the next tick, in order.
     void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> idAndViewPoint);
@@ -124,6 +135,16 @@ public:
     void queueText(std::string utf8);
     void queueTextBackspace();
     void queueTextReturn();
+
+    /// Overlays: layers drawn above the running scene, as a dialog over the game. While one is
+    /// up, touches, keys and typing go only to the top one (even during a fade); the scene
+    /// keeps running and drawing under it. `pushOverlay` retains the node and starts it;
+    /// `removeOverlay` stops it and frees it at the end of the frame.
+    void pushOverlay(Node* overlay);
+    void removeOverlay(Node* overlay);
+    Node* getTopOverlay() const { return overlays_.empty() ? nullptr : overlays_.back().node; }
+    /// A number that names the top overlay while it is up (0: none, input goes to the scene).
+    uint64_t getTopOverlaySerial() const { return overlays_.empty() ? 0 : overlays_.back().serial; }
 
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
     Scheduler& getScheduler() { return scheduler_; }
@@ -139,6 +160,10 @@ public:
 private:
     Director() = default;
     void applyPendingScene();
+    void claimMainThread() {
+        std::thread::id none;
+        mainThread_.compare_exchange_strong(none, std::this_thread::get_id());
+    }
 
     std::unique_ptr<View> view_;
     Scene* running_ = nullptr;
@@ -153,9 +178,20 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
 
-    std::thread::id mainThread_ = std::this_thread::get_id();
+    struct Overlay {
+        Node* node;
+        uint64_t serial;
+    };
+    std::vector<Overlay> overlays_;
+    uint64_t overlaySerial_ = 0;
+
+    struct Work {
+        std::string kind;  // empty: never coalesced
+        std::function<void()> fn;
+    };
+    std::atomic<std::thread::id> mainThread_{};
     std::mutex workMutex_;
-    std::vector<std::function<void()>> work_;
+    std::vector<Work> work_;
     std::deque<std::function<void()>> input_;
 };
 

@@ -9,7 +9,7 @@ namespace eng::text {
 
 namespace {
 
-Shaper* gShaper = nullptr;
+std::unique_ptr<Shaper> gShaper;
 
 bool rightToLeft(char32_t cp) {
     return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
@@ -33,8 +33,8 @@ bool combines(char32_t cp) {
 
 }  // namespace
 
-void setShaper(Shaper* shaper) { gShaper = shaper; }
-Shaper* shaper() { return gShaper; }
+void setShaper(std::unique_ptr<Shaper> shaper) { gShaper = std::move(shaper); }
+Shaper* shaper() { return gShaper.get(); }
 
 bool needsShaping(const std::string& s, const std::string& font) {
     char32_t cp;

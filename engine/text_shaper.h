@@ -2,6 +2,7 @@
 // Text in any script (joined and right-to-left scripts, marks, emoji) for the text box, drawn by
 // a service the platform installs. Labels keep to their own glyph renderer.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "math.h"
@@ -23,9 +24,10 @@ public:
                             Color3B color) = 0;
 };
 
-/// Installs the platform's shaper (not owned; it must outlive its use). Null: none, text boxes
-/// draw with the labels' renderer.
-void setShaper(Shaper* shaper);
+/// Installs the platform's shaper, replacing the one before. Null: none, text boxes draw with
+/// the labels' renderer.
+void setShaper(std::unique_ptr<Shaper> shaper);
+/// The installed shaper, or null.
 Shaper* shaper();
 
 /// Whether `utf8` needs a shaper with the font `font` (name or file, as labels take it): the font

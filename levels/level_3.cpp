@@ -2,6 +2,7 @@
 #include "level_3.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/CommanBridge.h"
@@ -35,6 +36,16 @@ Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, boo
     l->setVisible(visible);
     parent->addChild(l, 0);
     return l;
+}
+
+// One note paid out: 100 more, held at the largest 32-bit balance instead of wrapping.
+void addNoteToBalance() {
+    constexpr int32_t kNote = 100;
+    const int32_t balance = store().getIntegerForKey(keys::Current_Balence);
+    const int32_t next = balance > std::numeric_limits<int32_t>::max() - kNote
+                             ? std::numeric_limits<int32_t>::max()
+                             : balance + kNote;
+    storeInt(keys::Current_Balence, next);
 }
 
 std::string storedBalance() {
@@ -532,12 +543,12 @@ void level_3::doller_animation() {
 void level_3::doller_Count() {
     if (notesLeft == 1) {
         scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
-        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
     } else {
         touchLocked = true;
         notesLeft -= 1;
-        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
         doller_animation();
     }

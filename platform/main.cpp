@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/sdl/desktop.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usageText(options.exePath).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tavrin %s\n", TAVRIN_VERSION);
         return 0;
     }
     if (options.headless) return runHeadless(options);

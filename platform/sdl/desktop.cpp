@@ -4,6 +4,8 @@
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
 // director with the real time since the last frame, draw, present. While the app is in the
 // background (window minimised, hidden or without focus) the loop sleeps until an event.
+#include "platform/sdl/desktop.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,23 +15,20 @@
 #include <random>
 #include <string>
 
-#include "app/GameApp.h"
 #include "desktop_fonts.h"
 #include "desktop_services.h"
 #include "engine/application.h"
-#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/native.h"
-#include "engine/plugin.h"
-#include "engine/random.h"
-#include "engine/store.h"
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/options.h"
+#include "platform/posix/assets_dir.h"
+#include "platform/posix/file_store.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
@@ -153,12 +152,12 @@ public:
     }
 
     /// Sound through the default device; without one the game runs silently and says so.
-    void startAudio() const {
+    std::unique_ptr<eng::AudioBackend> openAudio() const {
         std::string why;
         std::unique_ptr<MixerAudio> audio = MixerAudio::open(why, !options_.verbose);
         if (!audio)
             std::fprintf(stderr, "tavrin: no audio device (%s): playing without sound\n", why.c_str());
-        eng::AudioEngine::instance().setBackend(std::move(audio));
+        return audio;
     }
 
     /// The view's frame follows the window; the window is titled with the view's name.
@@ -182,13 +181,17 @@ public:
 
     /// Plays until the window is closed or the player quits through the exit dialog.
     void play() {
+        syncView();
         restartClock();
         while (!quit_) frameSlot();
     }
 
     /// Lets `frames` script frames of real time pass; false when the window was closed.
     bool advance(int64_t frames) {
-        if (!started_) restartClock();
+        if (!started_) {
+            syncView();
+            restartClock();
+        }
         started_ = true;
         const double start = now();
         for (int64_t i = 0; i < frames && !quit_; ++i) {
@@ -367,82 +370,69 @@ private:
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
-    bool prepare() override {
-        if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
-        desktop_.syncView();
-        desktop_.startAudio();
-        return true;
-    }
+    bool open() override { return desktop_.openVideo() && desktop_.openWindow(); }
+    eng::Size frameSize() const override { return desktop_.windowSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
     bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
+    std::unique_ptr<eng::text::Shaper> textShaper() override { return makeShaper(); }
+
+private:
+    Desktop& desktop_;
+};
+
+/// The player's game in the window.
+class WindowLoop : public platform::Loop {
+public:
+    explicit WindowLoop(Desktop& desktop) : desktop_(desktop) {}
+    bool open() override { return desktop_.openWindow(); }
+    eng::Size frameSize() const override { return desktop_.windowSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
+    int run() override {
+        desktop_.play();
+        return 0;
+    }
+    void close() override { desktop_.setReview(nullptr); }
 
 private:
     Desktop& desktop_;
 };
 
 int playScript(const Options& options) {
-    std::unique_ptr<ShaperInstall> shaper;
-    if (eng::assets::locateDefault(options.exePath)) shaper = std::make_unique<ShaperInstall>();
     Desktop desktop(options, false);
     WindowScript platform(desktop);
-    int code = runHeadless(options, nullptr, &platform);
-    eng::AudioEngine::instance().setBackend(nullptr);
-    return code;
+    return runHeadless(options, nullptr, &platform);
 }
 
 int play(const Options& options) {
-    if (!eng::assets::locateDefault(options.exePath)) {
+    if (!posix::locateAssets(options.exePath)) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
     }
-    ShaperInstall shaper;  // names in any script, with the machine's fonts
     Desktop desktop(options, true);
     if (!desktop.openVideo()) return 1;
-    if (options.verbose) sendLogsToStderr();
 
+    platform::Services services;
+    if (options.verbose) services.installLogSinks = &platform::logToStderr;
     const std::string dataDir = options.dataDir.empty() ? userDataDir() : options.dataDir;
     if (dataDir.empty()) {
         std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
-        eng::Store::setInstance(std::make_unique<eng::MemoryStore>());
+        services.store = std::make_unique<eng::MemoryStore>();
     } else {
-        eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
+        services.store = std::make_unique<posix::FileStore>(dataDir);
     }
-    eng::seedRandom(options.seed ? *options.seed : std::random_device{}());
-
-    desktop.host().install();
+    services.seed = options.seed ? *options.seed : std::random_device{}();
+    services.installHost = [&desktop] { desktop.host().install(); };
+    services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
     auto review = std::make_unique<DesktopReview>();
     desktop.setReview(review.get());
-    eng::plugin::install(std::move(review));
-    eng::plugin::install(std::make_unique<DesktopAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
+    services.review = std::move(review);
+    services.analytics = std::make_unique<DesktopAnalytics>();
+    services.openUrl = &openUrl;
+    services.textShaper = makeShaper();  // names in any script, with the machine's fonts
 
-    // The launch, as a host runs it.
-    eng::Application* app = startGame();
-    int code = 0;
-    if (!app) {
-        code = 1;
-    } else {
-        if (!desktop.openWindow()) {
-            code = 1;
-        } else {
-            eng::Director& director = eng::Director::instance();
-            director.setView(std::make_unique<eng::View>("Tavrin", desktop.windowSize()));
-            desktop.startAudio();
-            app->applicationDidFinishLaunching();
-            desktop.syncView();
-            desktop.play();
-        }
-    }
-
-    // Shutdown: every scene, then the pictures they used, then the services.
-    shutdownGame();
-    desktop.setReview(nullptr);
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    desktop.host().uninstall();
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::Store::setInstance(nullptr);
-    return code;
+    WindowLoop loop(desktop);
+    return platform::runGame(services, loop);
 }
 
 }  // namespace

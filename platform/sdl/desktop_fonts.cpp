@@ -5,7 +5,6 @@
 
 #include "engine/grapheme.h"
 #include "engine/log.h"
-#include "engine/text_shaper.h"
 
 namespace desktop {
 
@@ -55,12 +54,6 @@ bool findSystemFont(const std::u32string& cps, std::string& path, int& index) {
 
 std::unique_ptr<shaping::FtShaper> makeShaper() {
     return std::make_unique<shaping::FtShaper>(&shaping::bundledFallbacks, &findSystemFont);
-}
-
-ShaperInstall::ShaperInstall() : shaper_(makeShaper()) { eng::text::setShaper(shaper_.get()); }
-
-ShaperInstall::~ShaperInstall() {
-    if (eng::text::shaper() == shaper_.get()) eng::text::setShaper(nullptr);
 }
 
 }  // namespace desktop

@@ -12,16 +12,4 @@ namespace desktop {
 /// must be located first.
 std::unique_ptr<shaping::FtShaper> makeShaper();
 
-/// Installs a shaper for the life of this object.
-class ShaperInstall {
-public:
-    ShaperInstall();
-    ~ShaperInstall();
-    ShaperInstall(const ShaperInstall&) = delete;
-    ShaperInstall& operator=(const ShaperInstall&) = delete;
-
-private:
-    std::unique_ptr<shaping::FtShaper> shaper_;
-};
-
 }  // namespace desktop

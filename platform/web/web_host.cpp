@@ -126,6 +126,10 @@ public:
     void dispatch() override { eng::log("analytics: dispatch (kept on this machine)"); }
 };
 
+bool gQuit = false;
+
+}  // namespace
+
 // Only web links open; anything else (javascript:, data:, file:) is refused.
 bool openUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
@@ -135,22 +139,20 @@ bool openUrl(const std::string& url) {
     return tavrin_open_url(url.c_str()) == 1;
 }
 
-bool gQuit = false;
-
-}  // namespace
-
 }  // namespace web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_web_box_answer(int choice) { web::WebReview::answered(choice); }
 
 namespace web {
 
-void installHost() {
+void installLogSinks() {
     eng::setDebugLogSink([](const std::string& line) { tavrin_console(0, line.c_str()); });
     eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
         tavrin_console(p >= eng::LogPriority::Warn ? 2 : 1, (tag + ": " + line).c_str());
     });
+}
 
+void installHost() {
     eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [] {
         return int64_t(0);  // no ads on the web
     });
@@ -158,11 +160,11 @@ void installHost() {
         if (tavrin_confirm("Do you want to quit?")) quitGame();
         return int64_t(0);
     });
-
-    eng::plugin::install(std::make_unique<WebReview>());
-    eng::plugin::install(std::make_unique<WebAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
 }
+
+std::unique_ptr<eng::plugin::ReviewPrompt> makeReview() { return std::make_unique<WebReview>(); }
+
+std::unique_ptr<eng::plugin::Analytics> makeAnalytics() { return std::make_unique<WebAnalytics>(); }
 
 void quitGame() {
     if (gQuit) return;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Pieces of the browser platform, wired together by main.cpp.
 #pragma once
+#include <memory>
+#include <string>
+
+#include "engine/plugin.h"
+#include "engine/text_shaper.h"
 
 namespace web {
 
@@ -12,10 +17,18 @@ void installInput();
 /// Drawing-buffer size of the canvas in pixels (what touches are measured in).
 void canvasPixelSize(int& w, int& h);
 
-/// Names in any script in the text box, drawn by the page's canvas.
-void installTextShaper();
-/// Host activity methods, review prompt, analytics, url opener and the log sinks.
+/// The debug log and the platform log into the browser console.
+void installLogSinks();
+/// The host activity's methods: no ads, the exit question as a confirm().
 void installHost();
+/// The review prompt: a small box over the game.
+std::unique_ptr<eng::plugin::ReviewPrompt> makeReview();
+/// Analytics into the debug log.
+std::unique_ptr<eng::plugin::Analytics> makeAnalytics();
+/// Opens an http(s) link in a new tab; anything else is refused.
+bool openUrl(const std::string& url);
+/// Names in any script in the text box, drawn by the page's canvas.
+std::unique_ptr<eng::text::Shaper> makeTextShaper();
 /// Stops the frame loop and the music and shows the goodbye page (the player quit).
 void quitGame();
 

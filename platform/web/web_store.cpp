@@ -64,7 +64,7 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
         warnOnce("this browser offers no local storage");
         return;
     }
-    if (eng::FileStore::parse(text, values_)) return;
+    if (eng::parseStoreText(text, values_)) return;
 
     values_.clear();
     for (int n = 1; n < 1000; ++n) {
@@ -101,7 +101,7 @@ void LocalStorageStore::warnOnce(const std::string& what) {
 
 bool LocalStorageStore::flush() {
     if (blocked_) return false;
-    const std::string text = eng::FileStore::serialize(values_);
+    const std::string text = eng::serializeStoreText(values_);
     if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
         persistent_ = false;
         warnOnce("the browser refused to store it");

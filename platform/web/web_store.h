@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The saved game in the browser: one window.localStorage entry holding the same text as the
-// desktop store file (eng::FileStore::serialize / parse), rewritten on every flush.
+// desktop store file (eng::serializeStoreText / parseStoreText), rewritten on every flush.
 #pragma once
 #include <string>
 

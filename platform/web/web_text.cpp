@@ -80,9 +80,6 @@ public:
 
 }  // namespace
 
-void installTextShaper() {
-    static CanvasShaper shaper;
-    eng::text::setShaper(&shaper);
-}
+std::unique_ptr<eng::text::Shaper> makeTextShaper() { return std::make_unique<CanvasShaper>(); }
 
 }  // namespace web

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/store.h"
+#include "platform/posix/file_store.h"
 
 namespace fs = std::filesystem;
 
@@ -99,9 +100,9 @@ TEST(StoreFormat, EveryTypeAndAwkwardValuesRoundTrip) {
         {"big", 16777217.0f},
         {"", int32_t(5)},
     };
-    std::string text = eng::FileStore::serialize(values);
+    std::string text = eng::serializeStoreText(values);
     std::map<std::string, eng::Store::Value> back;
-    ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+    ASSERT_TRUE(eng::parseStoreText(text, back)) << text;
     ASSERT_EQ(back.size(), values.size());
     for (const auto& [key, v] : values) {
         ASSERT_TRUE(back.count(key)) << key;
@@ -115,14 +116,14 @@ TEST(StoreFormat, EveryTypeAndAwkwardValuesRoundTrip) {
     }
 
     std::map<std::string, eng::Store::Value> nan = {{"n", std::numeric_limits<float>::quiet_NaN()}};
-    ASSERT_TRUE(eng::FileStore::parse(eng::FileStore::serialize(nan), back));
+    ASSERT_TRUE(eng::parseStoreText(eng::serializeStoreText(nan), back));
     EXPECT_TRUE(std::isnan(std::get<float>(back["n"])));
 }
 
 TEST(StoreFormat, FileLooksAsDocumented) {
     std::map<std::string, eng::Store::Value> values = {
         {"isMusicOn", true}, {"Current_Balence", int32_t(300)}, {"AdScaleRatio", 0.92f}};
-    EXPECT_EQ(eng::FileStore::serialize(values),
+    EXPECT_EQ(eng::serializeStoreText(values),
               "tavrin-store 1\n"
               "f AdScaleRatio 0.920000017\n"
               "i Current_Balence 300\n"
@@ -139,15 +140,15 @@ TEST(StoreFormat, KeysAreEncoded) {
           Case{"new\nline", "new%0Aline"}, Case{"cr\r", "cr%0D"}, Case{"del\x7f", "del%7F"},
           Case{std::string("nul\0x", 5), "nul%00x"}, Case{"ключ €", "ключ%20€"}, Case{"%20", "%2520"}}) {
         std::map<std::string, eng::Store::Value> values = {{c.key, int32_t(1)}};
-        std::string text = eng::FileStore::serialize(values);
+        std::string text = eng::serializeStoreText(values);
         EXPECT_NE(text.find("\ni " + c.written + " 1\n"), std::string::npos) << text;
         std::map<std::string, eng::Store::Value> back;
-        ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+        ASSERT_TRUE(eng::parseStoreText(text, back)) << text;
         EXPECT_EQ(back.begin()->first, c.key);
     }
     // Lower-case hex is read as well.
     std::map<std::string, eng::Store::Value> back;
-    ASSERT_TRUE(eng::FileStore::parse("tavrin-store 1\ni a%2fb 1\nend\n", back));
+    ASSERT_TRUE(eng::parseStoreText("tavrin-store 1\ni a%2fb 1\nend\n", back));
     EXPECT_TRUE(back.count("a/b"));
 }
 
@@ -194,19 +195,19 @@ TEST(StoreFormat, StrictParserRefusesEveryFault) {
     };
     for (const Case& c : cases) {
         std::map<std::string, eng::Store::Value> out = {{"kept", true}};
-        EXPECT_FALSE(eng::FileStore::parse(c.text, out)) << c.what;
+        EXPECT_FALSE(eng::parseStoreText(c.text, out)) << c.what;
         EXPECT_EQ(out.size(), 1u) << c.what << ": output changed on failure";
     }
     std::map<std::string, eng::Store::Value> out;
-    EXPECT_TRUE(eng::FileStore::parse(head + "end\n", out));
-    EXPECT_TRUE(eng::FileStore::parse(head + "i a 1\nend", out));  // last line end may lack its newline
+    EXPECT_TRUE(eng::parseStoreText(head + "end\n", out));
+    EXPECT_TRUE(eng::parseStoreText(head + "i a 1\nend", out));  // last line end may lack its newline
 }
 
 // --- the file store ------------------------------------------------------------------------
 
 TEST_F(FileStoreTest, ValuesSurviveAReopen) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         EXPECT_TRUE(s.values().empty());
         EXPECT_TRUE(s.quarantined().empty());
         s.setBoolForKey("isSoundOn", false);
@@ -217,7 +218,7 @@ TEST_F(FileStoreTest, ValuesSurviveAReopen) {
         EXPECT_TRUE(s.isPersistent());
         EXPECT_EQ(s.path(), (dir / "store").string());
     }
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     EXPECT_TRUE(s.has("isSoundOn"));
     EXPECT_FALSE(s.getBoolForKey("isSoundOn"));
     EXPECT_TRUE(s.has("Pssword_1"));
@@ -228,25 +229,25 @@ TEST_F(FileStoreTest, ValuesSurviveAReopen) {
 
 TEST_F(FileStoreTest, CreatesMissingFolders) {
     fs::path deep = dir / "a" / "b" / "c";
-    eng::FileStore s(deep.string());
+    posix::FileStore s(deep.string());
     s.setIntegerForKey("k", 1);
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(eng::FileStore(deep.string()).getIntegerForKey("k"), 1);
+    EXPECT_EQ(posix::FileStore(deep.string()).getIntegerForKey("k"), 1);
 }
 
 TEST_F(FileStoreTest, UnflushedChangesAreNotOnDisk) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         s.setIntegerForKey("k", 1);
         ASSERT_TRUE(s.flush());
         s.setIntegerForKey("k", 2);  // the process ends before the flush
     }
-    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("k"), 1);
+    EXPECT_EQ(posix::FileStore(dir.string()).getIntegerForKey("k"), 1);
 }
 
 TEST_F(FileStoreTest, LeftoverTempFileFromACrashIsIgnored) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         s.setIntegerForKey("Current_Balence", 700);
         ASSERT_TRUE(s.flush());
     }
@@ -254,14 +255,14 @@ TEST_F(FileStoreTest, LeftoverTempFileFromACrashIsIgnored) {
     // A crash in the middle of a save leaves a torn temporary file behind.
     writeFile(dir / "store.tmp", "tavrin-store 1\ni Current_Balence 9");
 
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 700);
     EXPECT_TRUE(s.quarantined().empty());
     EXPECT_EQ(readFile(dir / "store"), before);
     s.setIntegerForKey("Current_Balence", 800);
     ASSERT_TRUE(s.flush());
     EXPECT_FALSE(fs::exists(dir / "store.tmp"));
-    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("Current_Balence"), 800);
+    EXPECT_EQ(posix::FileStore(dir.string()).getIntegerForKey("Current_Balence"), 800);
 }
 
 TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
@@ -272,7 +273,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
 
     testing::internal::CaptureStderr();
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         EXPECT_TRUE(s.values().empty());
         EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-2").string());
         s.setIntegerForKey("Current_Balence", 100);
@@ -287,7 +288,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
     // A second unreadable file gets the next free name.
     writeFile(dir / "store", torn2);
     testing::internal::CaptureStderr();
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-3").string());
     EXPECT_EQ(readFile(dir / "store.unreadable-2"), torn1);
@@ -298,7 +299,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
 TEST_F(FileStoreTest, StoreThatIsAFolderIsMovedAside) {
     fs::create_directory(dir / "store");
     testing::internal::CaptureStderr();
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-1").string());
     EXPECT_TRUE(fs::is_directory(dir / "store.unreadable-1"));
@@ -312,7 +313,7 @@ TEST_F(FileStoreTest, UnwritableFolderKeepsStateInMemoryAndWarnsOnce) {
     const fs::path blocked = dir / "file" / "data";
 
     testing::internal::CaptureStderr();
-    eng::FileStore s(blocked.string());
+    posix::FileStore s(blocked.string());
     s.setIntegerForKey("Current_Balence", 300);
     EXPECT_FALSE(s.flush());
     EXPECT_FALSE(s.isPersistent());
@@ -334,13 +335,13 @@ TEST_F(FileStoreTest, UnwritableFolderKeepsStateInMemoryAndWarnsOnce) {
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(s.isPersistent());
-    EXPECT_EQ(eng::FileStore(blocked.string()).getIntegerForKey("Current_Balence"), 300);
+    EXPECT_EQ(posix::FileStore(blocked.string()).getIntegerForKey("Current_Balence"), 300);
 }
 
 TEST_F(FileStoreTest, ReadOnlyFilesystemKeepsStateInMemory) {
     // /proc refuses new files for root as well.
     testing::internal::CaptureStderr();
-    eng::FileStore s("/proc/tavrin-store-test");
+    posix::FileStore s("/proc/tavrin-store-test");
     s.setIntegerForKey("k", 1);
     EXPECT_FALSE(s.flush());
     std::string err = testing::internal::GetCapturedStderr();

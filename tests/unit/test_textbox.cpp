@@ -317,8 +317,9 @@ struct FakeShaper : text::Shaper {
 };
 
 TEST_F(TextBoxTest, OnlyTextTheGameFontCannotDrawGoesToTheShaper) {
-    FakeShaper shaper;
-    text::setShaper(&shaper);
+    auto owned = std::make_unique<FakeShaper>();
+    FakeShaper& shaper = *owned;
+    text::setShaper(std::move(owned));
     const std::string yulia = "\xD0\xAE\xD0\xBB\xD1\x8F";  // Юля
     struct Case {
         std::string text;
