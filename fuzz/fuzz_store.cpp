@@ -32,11 +32,11 @@ bool sameValues(const Values& a, const Values& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Values first;
-    if (!eng::FileStore::parse(text, first)) return 0;
-    const std::string saved = eng::FileStore::serialize(first);
+    if (!eng::parseStoreText(text, first)) return 0;
+    const std::string saved = eng::serializeStoreText(first);
     Values second;
-    if (!eng::FileStore::parse(saved, second)) std::abort();
+    if (!eng::parseStoreText(saved, second)) std::abort();
     if (!sameValues(first, second)) std::abort();
-    if (eng::FileStore::serialize(second) != saved) std::abort();
+    if (eng::serializeStoreText(second) != saved) std::abort();
     return 0;
 }
