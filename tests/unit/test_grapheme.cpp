@@ -64,6 +64,9 @@ TEST(Grapheme, SplitsAsUnicodesRulesSay) {
         EXPECT_EQ(grapheme::count(s), c.clusters.size()) << c.what;
         EXPECT_EQ(grapheme::lastClusterStart(s), s.size() - encode(c.clusters.back()).size()) << c.what;
     }
+    // Bytes that are no UTF-8 stand for U+FFFD each: a mark still joins one, nothing loops.
+    EXPECT_EQ(grapheme::nextBoundary("\xFF\xCC\x81x", 0), 3u);
+    EXPECT_EQ(grapheme::count("a\xF0\x9F"), 3u);
     EXPECT_EQ(grapheme::count(""), 0u);
     EXPECT_EQ(grapheme::lastClusterStart(""), 0u);
     EXPECT_EQ(grapheme::nextBoundary("ab", 2), 2u);
