@@ -20,14 +20,30 @@ unihan = "/usr/share/unicode/Unihan_OtherMappings.txt.bz2"
 PUNCT = "U+0020-007E,U+00A0-00FF,U+2000-206F,U+20A0-20CF,U+25CC"
 
 
-def gb2312_level1():
-    """The 3755 most used Chinese characters (GB 2312 level 1: rows 16 to 55)."""
-    cps = []
+def legacy_set(codec, rows):
+    """The characters of rows `rows` (0xA1-based lead bytes) of a two-byte EUC character set."""
+    cps = set()
+    for b1 in rows:
+        for b2 in range(0xA1, 0xFF):
+            try:
+                cps.add(ord(bytes([b1, b2]).decode(codec)))
+            except (UnicodeDecodeError, TypeError):
+                pass
+    return cps
+
+
+def common_cjk():
+    """The most used characters of names in Chinese, Japanese and Korean: GB 2312 level 1 (3755
+    hanzi, from Unihan), JIS X 0208 level 1 (2965 kanji) and the 2350 Hangul syllables of
+    KS X 1001."""
+    cps = set()
     with bz2.open(unihan, "rt", encoding="utf-8") as f:
         for line in f:
             parts = line.split("\t")
             if len(parts) == 3 and parts[1] == "kGB0" and 16 <= int(parts[2][:2]) <= 55:
-                cps.append(int(parts[0][2:], 16))
+                cps.add(int(parts[0][2:], 16))
+    cps |= legacy_set("euc-jp", range(0xB0, 0xD0))
+    cps |= legacy_set("euc-kr", range(0xB0, 0xC9))
     return ",".join("U+%X" % c for c in sorted(cps))
 
 
@@ -41,7 +57,7 @@ fonts = [
     ("NotoSansDevanagari-Bold.ttf", noto + "/NotoSansDevanagari-Bold.ttf", 0,
      PUNCT + ",U+0900-097F,U+A8E0-A8FF,U+1CD0-1CFF"),
     ("NotoSansCJKsc-Bold.otf", cjk, 2,
-     "U+3000-303F,U+3040-30FF,U+FF00-FFEF," + gb2312_level1()),
+     "U+3000-303F,U+3040-30FF,U+3130-318F,U+FF00-FFEF," + common_cjk()),
     ("NotoColorEmoji.ttf", noto + "/NotoColorEmoji.ttf", 0,
      # faces, hearts, stars, people and families, animals, fruit and sweets, toys
      "U+200D,U+FE0F,U+2764,U+2B50,U+1F31F,U+1F308,U+1F338-1F33C,U+1F345-1F37F,U+1F380-1F393,"
