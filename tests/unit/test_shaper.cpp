@@ -59,8 +59,9 @@ protected:
 };
 
 TEST_F(ShaperTest, NamesInManyScriptsHaveRealGlyphs) {
-    const char* names[] = {"Юля", "Ελένη", "陈静",    "محمد", "אנה", "अनन्या", "Mia👩‍👩‍👧‍👦",
-                           "Zoë", "José",  "山田はな"};
+    const char* names[] = {
+        "Юля", "Ελένη", "陈静",     "محمد",   "אנה",   "अनन्या", "Mia👩‍👩‍👧‍👦",
+        "Zoë", "José",  "山田はな", "辻ゆい", "김민지"};
     for (const char* name : names) {
         Texture* t = render(name);
         ASSERT_NE(t, nullptr) << name;
