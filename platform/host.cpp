@@ -36,8 +36,6 @@ const char* priorityLetter(eng::LogPriority p) {
 // The launch as a host runs it, up to the window: the start entry, then the render-surface
 // attributes. Null (with a line on stderr) if the game made no application object.
 eng::Application* startGame() {
-    // First: from here on host calls from other threads are handed over to this one.
-    eng::Director::instance().bindMainThread();
     tavrin_start(eng::native::currentEnv());
     eng::Application* app = eng::Application::getInstance();
     if (!app) {
@@ -67,6 +65,8 @@ int launchAndRun(Loop& loop) {
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
+    // First: from here on host calls from other threads are handed over to this one.
+    eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
     eng::Store::setInstance(std::move(services.store));
     if (services.seed) eng::seedRandom(*services.seed);

@@ -4,6 +4,9 @@
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
 // director with the real time since the last frame, draw, present. While the app is in the
 // background (window minimised, hidden or without focus) the loop sleeps until an event.
+//
+// The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
+// around it; touches start only on the game. F11 switches full screen on and off.
 #include "platform/sdl/desktop.h"
 
 #include <SDL.h>
@@ -24,6 +27,7 @@
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
+#include "letterbox.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/options.h"
@@ -35,11 +39,14 @@
 
 namespace desktop {
 
+void setWindowIcon(SDL_Window* window);  // window_icon.cpp
+
 namespace {
 
 constexpr double kLongestFrame = 0.1;           // a longer stall counts as this much game time
 constexpr double kShortestInterval = 1.0 / 60;  // 60 frames per second at most
 constexpr double kScriptFrame = 1.0 / 60;       // a script's frame of time
+constexpr int kMinWindowW = 300, kMinWindowH = 400;
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -134,6 +141,8 @@ public:
             std::fprintf(stderr, "tavrin: cannot open a window: %s\n", SDL_GetError());
             return false;
         }
+        SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+        setWindowIcon(window_);
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
@@ -160,13 +169,20 @@ public:
         return audio;
     }
 
-    /// The view's frame follows the window; the window is titled with the view's name.
+    /// The view's frame is the game's rectangle of the window (in the units of mouse events);
+    /// the renderer draws into the same rectangle of its output (in pixels, which differ on a
+    /// high-density screen). The window is titled with the view's name.
     void syncView() {
-        eng::View* view = eng::Director::instance().getView();
-        if (!view || !window_) return;
-        int w = 0, h = 0;
+        if (!window_) return;
+        int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        view->setFrameSize({float(w), float(h)});
+        const SDL_Rect area = letterbox(w, h);
+        input_.setGameArea(area);
+        if (renderer_ && SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) == 0)
+            renderer_->setGameArea(letterbox(pw, ph));
+        eng::View* view = eng::Director::instance().getView();
+        if (!view) return;
+        view->setFrameSize({float(area.w), float(area.h)});
         SDL_SetWindowTitle(window_, view->getViewName().c_str());
     }
 
@@ -174,6 +190,13 @@ public:
         int w = 0, h = 0;
         if (window_) SDL_GetWindowSize(window_, &w, &h);
         return {float(w), float(h)};
+    }
+
+    /// The game's part of the window, in window units.
+    eng::Size gameSize() const {
+        const eng::Size w = windowSize();
+        const SDL_Rect area = letterbox(int(w.width), int(w.height));
+        return {float(area.w), float(area.h)};
     }
 
     DesktopHost& host() { return host_; }
@@ -291,6 +314,10 @@ private:
                 break;
         }
         if (!interactive_) return;  // a script plays alone
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+            if (!e.key.repeat) toggleFullscreen();
+            return;
+        }
         const eng::Size size = windowSize();
         input_.handle(e, int(size.width), int(size.height));
     }
@@ -323,6 +350,29 @@ private:
         }
     }
 
+    /// Full screen on or off. The window is also moved over the whole screen and back, so it
+    /// covers the screen even where no window manager obeys the full-screen request.
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+                SDL_SetWindowPosition(window_, screen.x, screen.y);
+                SDL_SetWindowSize(window_, screen.w, screen.h);
+            }
+        }
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            eng::log("desktop: cannot switch full screen: %s", SDL_GetError());
+        if (full && windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        syncView();
+        redraw_ = true;
+    }
+
     void goBackground() {
         if (!interactive_) return;
         wantBackground_ = true;
@@ -343,13 +393,13 @@ private:
         }
     }
 
-    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them.
+    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them. They
+    /// are the game's own layers: the loop runs on under them.
     void showDialogs() {
+        if (host_.quitChosen()) quit_ = true;
         if (eng::Director::instance().isInTransition()) return;
-        const double before = now();
-        if (host_.askPendingExit(window_)) quit_ = true;
-        if (review_) review_->showPending(window_);
-        if (now() - before > kLongestFrame) restartClock();  // a dialog was up
+        host_.showPendingExit();
+        if (review_) review_->showPending();
     }
 
     const Options& options_;
@@ -360,6 +410,7 @@ private:
     InputTranslator input_;
     DesktopHost host_;
     DesktopReview* review_ = nullptr;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
     bool quit_ = false, redraw_ = false;
@@ -370,8 +421,12 @@ private:
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
-    bool open() override { return desktop_.openVideo() && desktop_.openWindow(); }
-    eng::Size frameSize() const override { return desktop_.windowSize(); }
+    bool open() override {
+        if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
+        desktop_.syncView();
+        return true;
+    }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
     std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
     bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
@@ -386,9 +441,10 @@ class WindowLoop : public platform::Loop {
 public:
     explicit WindowLoop(Desktop& desktop) : desktop_(desktop) {}
     bool open() override { return desktop_.openWindow(); }
-    eng::Size frameSize() const override { return desktop_.windowSize(); }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
     std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     int run() override {
+        desktop_.syncView();
         desktop_.play();
         return 0;
     }

@@ -89,12 +89,20 @@ SDL_Texture* SdlRenderer::textureFor(eng::Texture* tex) {
 void SdlRenderer::beginFrame(eng::Size design, eng::Color4B clear) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);  // the bars too
+    if (area_.w > 0 && area_.h > 0) {
+        SDL_RenderSetViewport(sdl_, &area_);
+        w = area_.w;
+        h = area_.h;
+    }
     height_ = design.height;
     scaleX_ = design.width > 0 ? float(w) / design.width : 0;
     scaleY_ = design.height > 0 ? float(h) / design.height : 0;
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(sdl_);
 }
+
+void SdlRenderer::endFrame() { SDL_RenderSetViewport(sdl_, nullptr); }
 
 void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) {
     if (!v || count < 3 || scaleX_ <= 0 || scaleY_ <= 0) return;

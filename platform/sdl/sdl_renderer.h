@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The engine's renderer on an SDL_Renderer: triangles through SDL_RenderGeometry, the design
-// area stretched over the whole output (exact fit).
+// area stretched over the game area of the output (exact fit; the whole output unless a game
+// area is set). The rest of the output is cleared with the frame's clear colour.
 //
 // Engine textures are uploaded on first use. An SDL texture dies with its engine texture or
 // with this renderer, whichever goes first.
@@ -26,7 +27,10 @@ public:
 
     void beginFrame(eng::Size design, eng::Color4B clear) override;
     void drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) override;
-    void endFrame() override {}
+    void endFrame() override;
+
+    /// The part of the output the design area covers, in output pixels; empty: all of it.
+    void setGameArea(SDL_Rect pixels) { area_ = pixels; }
 
     /// The output as RGBA8 rows top to bottom (read before presenting); false on failure.
     bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) const;
@@ -39,6 +43,7 @@ private:
 
     SDL_Renderer* sdl_;
     float height_ = 0, scaleX_ = 1, scaleY_ = 1;  // design height; design unit -> output pixel
+    SDL_Rect area_{0, 0, 0, 0};
     std::unordered_map<SDL_Texture*, eng::Texture*> live_;
     std::vector<SDL_Vertex> verts_;
     bool warnedUpload_ = false;

@@ -61,6 +61,10 @@ EM_JS(void, tavrin_page_ready, (const char* title), {
         var t = UTF8ToString(_tavrin_web_texts());
         return t ? t.split("\n") : [];
     };
+    Module.overlayTexts = function() {
+        var t = UTF8ToString(_tavrin_web_overlay_texts());
+        return t ? t.split("\n") : [];
+    };
     Module.tavrinReady = true;
 });
 // clang-format on
@@ -207,6 +211,14 @@ EMSCRIPTEN_KEEPALIVE const char* tavrin_web_texts() {
     static std::string texts;
     texts.clear();
     if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectTexts(scene, texts);
+    return texts.c_str();
+}
+
+/// The texts of the dialog (or gate) over the game, one per line; empty when none is up.
+EMSCRIPTEN_KEEPALIVE const char* tavrin_web_overlay_texts() {
+    static std::string texts;
+    texts.clear();
+    if (eng::Node* overlay = eng::Director::instance().getTopOverlay()) collectTexts(overlay, texts);
     return texts.c_str();
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -347,4 +349,100 @@ TEST_F(FileStoreTest, ReadOnlyFilesystemKeepsStateInMemory) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.getIntegerForKey("k"), 1);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// --- the temporary file, renaming errors, unchanged saves ----------------------------------
+
+TEST_F(FileStoreTest, EntryAtTheTempNameIsNeverFollowedOrReused) {
+    // A link at DIR/store.tmp must not lead the save into another file.
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& victim, const fs::path& tmp);
+    } cases[] = {
+        {"symlink", [](const fs::path& v, const fs::path& t) { fs::create_symlink(v, t); }},
+        {"hard link", [](const fs::path& v, const fs::path& t) { fs::create_hard_link(v, t); }},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = dir / c.what, victim = dir / (std::string(c.what) + "-victim");
+        fs::create_directories(data);
+        writeFile(victim, "not the game's");
+        c.make(victim, data / "store.tmp");
+
+        posix::FileStore s(data.string());
+        s.setIntegerForKey("Current_Balence", 500);
+        ASSERT_TRUE(s.flush()) << c.what;
+        EXPECT_EQ(readFile(victim), "not the game's") << c.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data / "store.tmp"))) << c.what;
+        EXPECT_EQ(posix::FileStore(data.string()).getIntegerForKey("Current_Balence"), 500) << c.what;
+    }
+}
+
+TEST_F(FileStoreTest, FolderAtTheTempNameDoesNotBlockSaves) {
+    for (bool empty : {true, false}) {
+        const fs::path data = dir / (empty ? "empty" : "full");
+        fs::create_directories(data / "store.tmp");
+        if (!empty) writeFile(data / "store.tmp" / "keep", "mine");
+
+        testing::internal::CaptureStderr();
+        posix::FileStore s(data.string());
+        s.setIntegerForKey("Current_Balence", 200);
+        EXPECT_TRUE(s.flush()) << empty;
+        s.setIntegerForKey("Current_Balence", 300);
+        EXPECT_TRUE(s.flush()) << empty;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << empty;
+        EXPECT_EQ(posix::FileStore(data.string()).getIntegerForKey("Current_Balence"), 300) << empty;
+        if (!empty) {
+            EXPECT_EQ(readFile(data / "store.tmp" / "keep"), "mine");
+        }
+        for (const auto& e : fs::directory_iterator(data))  // no temporary file left behind
+            EXPECT_TRUE(e.path().filename() == "store" || e.path().filename() == "store.tmp") << e.path();
+    }
+}
+
+TEST_F(FileStoreTest, OverlongFolderPathStopsAtOnceWithTheRealReason) {
+    // Longer than any path the system takes: every file call fails with ENAMETOOLONG.
+    fs::path deep = dir;
+    while (deep.string().size() <= 4200) deep /= std::string(200, 'd');
+
+    testing::internal::CaptureStderr();
+    posix::FileStore s(deep.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::strerror(ENAMETOOLONG)), std::string::npos) << err;
+    EXPECT_EQ(err.find(std::strerror(EEXIST)), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(s.quarantined().empty());
+    s.setIntegerForKey("Current_Balence", 100);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 100);  // the game plays on from memory
+}
+
+TEST_F(FileStoreTest, SaveOfUnchangedValuesWritesNothing) {
+    auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((dir / "store").c_str(), &st), 0);
+        return std::pair<ino_t, int64_t>(st.st_ino,
+                                         int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    {
+        posix::FileStore s(dir.string());
+        s.setIntegerForKey("Current_Balence", 100);
+        s.setBoolForKey("isMusicOn", true);
+        ASSERT_TRUE(s.flush());
+        const auto first = fileId();
+        s.setIntegerForKey("Current_Balence", 100);  // the same value again
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(fileId(), first);
+        s.setIntegerForKey("Current_Balence", 200);  // a change is written
+        ASSERT_TRUE(s.flush());
+        EXPECT_NE(fileId().first, first.first);
+    }
+    // A later launch that saves what the file already holds leaves it alone too.
+    const auto saved = fileId();
+    const std::string text = readFile(dir / "store");
+    posix::FileStore again(dir.string());
+    again.setBoolForKey("isMusicOn", true);
+    ASSERT_TRUE(again.flush());
+    EXPECT_EQ(fileId(), saved);
+    EXPECT_EQ(readFile(dir / "store"), text);
+    EXPECT_EQ(again.getIntegerForKey("Current_Balence"), 200);
 }
