@@ -4,20 +4,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "grapheme_table.h"
 #include "utf8.h"
 
 namespace eng::grapheme {
 
 namespace {
-
-struct Range {
-    char32_t lo, hi;
-    GB value;
-};
-
-constexpr Range kTable[] = {
-#include "grapheme_table.inc"
-};
 
 /// Whether there is no break between `prev` and `next`, given what came before in the cluster:
 /// `pictZwj` (an Extended_Pictographic, any Extends, then ZWJ right before `next`) and the number
@@ -39,9 +31,9 @@ bool joins(GB prev, GB next, bool pictZwj, size_t riRun) {
 }  // namespace
 
 GB property(char32_t cp) {
-    auto it = std::upper_bound(std::begin(kTable), std::end(kTable), cp,
-                               [](char32_t c, const Range& r) { return c < r.lo; });
-    if (it == std::begin(kTable)) return GB::Other;
+    auto it = std::upper_bound(std::begin(kPropertyRanges), std::end(kPropertyRanges), cp,
+                               [](char32_t c, const PropertyRange& r) { return c < r.lo; });
+    if (it == std::begin(kPropertyRanges)) return GB::Other;
     --it;
     return cp <= it->hi ? it->value : GB::Other;
 }
