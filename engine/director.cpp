@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "action.h"
+#include "label.h"
 #include "layer.h"
 #include "node.h"
 #include "renderer.h"
+#include "texture.h"
 #include "transition.h"
 
 namespace eng {
@@ -191,7 +193,8 @@ Scene* Director::getCurrentScreenScene() const {
 
 bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
 
-void Director::applyPendingScene() {
+bool Director::applyPendingScene() {
+    bool left = false;
     while (next_) {
         Scene* old = running_;
         Scene* incoming = next_;
@@ -214,7 +217,9 @@ void Director::applyPendingScene() {
         if (!incoming->isRunning()) incoming->onEnter();
         running_ = incoming;  // already retained by replaceScene
         if (old) old->autorelease();
+        left = left || (old && !old->isRunning());
     }
+    return left;
 }
 
 void Director::pushOverlay(Node* overlay) {
@@ -290,12 +295,19 @@ void Director::tick(double dt) {
     scheduler_.tickTimers(dt);
     actions_.tick(dt);
     scheduler_.tickUpdates(dt);
-    applyPendingScene();
+    const bool left = applyPendingScene();
     if (renderer_) drawFrame(*renderer_);
     AutoreleasePool::instance().drain();
+    // A screen was left and is gone now: its labels' atlas pages go, and the pictures only it
+    // held may go if over the budget.
+    if (left) {
+        fonts::releaseUnusedText();
+        TextureCache::instance().trim();
+    }
 }
 
 void Director::drawFrame(Renderer& r) {
+    r.setViewArea(getVisibleSize());
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);
     for (const Overlay& o : overlays_) o.node->visit(r, Affine{}, 255);

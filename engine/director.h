@@ -159,7 +159,8 @@ public:
 
 private:
     Director() = default;
-    void applyPendingScene();
+    /// True when a scene was left (it stopped running).
+    bool applyPendingScene();
     void claimMainThread() {
         std::thread::id none;
         mainThread_.compare_exchange_strong(none, std::this_thread::get_id());

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The engine's renderer on an SDL_Renderer: triangles through SDL_RenderGeometry, the design
-// area stretched over the game area of the output (exact fit; the whole output unless a game
-// area is set). The rest of the output is cleared with the frame's clear colour.
+// The engine's renderer on an SDL_Renderer, the design area stretched over the game area of
+// the output (exact fit; the whole output unless a game area is set); the rest of the output is
+// cleared with the frame's clear colour. Untinted quads whose sides lie along the axes (turned
+// by a multiple of 90 degrees) go through SDL_RenderCopyEx; everything else through
+// SDL_RenderGeometry.
 //
-// Engine textures are uploaded on first use. An SDL texture dies with its engine texture or
-// with this renderer, whichever goes first.
+// Engine textures are uploaded on first use (a picture file then lets its decoded pixels go),
+// and again when their pixels change. An SDL texture dies with its engine texture or with
+// this renderer, whichever goes first.
 #pragma once
 #include <SDL.h>
 
@@ -37,8 +40,12 @@ public:
     /// SDL textures alive now.
     size_t liveTextures() const { return live_.size(); }
 
+protected:
+    void drawQuadVertices(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode) override;
+
 private:
     SDL_Texture* textureFor(eng::Texture* tex);
+    bool copyQuad(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode);
     static void releaseHandle(void* owner, void* handle);
 
     SDL_Renderer* sdl_;
@@ -53,5 +60,6 @@ private:
 /// visible neighbours (alpha stays 0), so linear filtering at picture edges does not blend
 /// in the colour hidden under transparent texels.
 std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int w, int h);
+std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h);
 
 }  // namespace desktop
