@@ -122,7 +122,7 @@ TEST_F(ShaperTest, EmojiKeepTheirColoursAndLettersTakeTheTextColour) {
     Texture* name = render("Юля", {10, 20, 30});
     ASSERT_NE(name, nullptr);
     for (size_t i = 0; i < name->pixels().size(); i += 4) {
-        const uint8_t* p = &name->pixels()[i];
+        const uint8_t* p = name->pixels().data() + i;
         ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{10, 20, 30}));
     }
 }
