@@ -293,6 +293,7 @@ int main() {
     services.review = web::makeReview();
     services.analytics = web::makeAnalytics();
     services.openUrl = &web::openUrl;
+    services.textShaper = web::makeTextShaper();
     static PageLoop loop;  // the frames outlive main
     return platform::runGame(services, loop);
 }

@@ -11,7 +11,9 @@ target_link_options(tavrin PRIVATE
   -sMAX_WEBGL_VERSION=1
   -lGL
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # The browser draws names in other scripts with its own fonts: no bundled fallback fonts.
+  "SHELL:--exclude-file *fonts/fallback*")
 
 # A changed asset repackages tavrin.data.
 file(GLOB_RECURSE TAVRIN_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
