@@ -259,6 +259,7 @@ int main() {
     syncCanvasSize();
     director.setRenderer(gRenderer.get());
     web::installInput();
+    web::installWebApp();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
 
     app->applicationDidFinishLaunching();

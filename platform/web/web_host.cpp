@@ -164,12 +164,18 @@ void installHost() {
     eng::plugin::setUrlOpener(&openUrl);
 }
 
-void quitGame() {
+void stopGame() {
     if (gQuit) return;
     gQuit = true;
+    markStopped();
     emscripten_cancel_main_loop();
     eng::AudioEngine::instance().stopBackgroundMusic();
     tavrin_close_audio();
+}
+
+void quitGame() {
+    if (gQuit) return;
+    stopGame();
     tavrin_show_box("goodbye", "Goodbye! Come back soon.", "", 0);
 }
 
