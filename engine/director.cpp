@@ -215,6 +215,25 @@ void Director::applyPendingScene() {
     }
 }
 
+void Director::pushOverlay(Node* overlay) {
+    if (!overlay) return;
+    for (const Overlay& o : overlays_)
+        if (o.node == overlay) return;
+    overlay->retain();
+    overlays_.push_back({overlay, ++overlaySerial_});
+    overlay->onEnter();
+}
+
+void Director::removeOverlay(Node* overlay) {
+    auto it = std::find_if(overlays_.begin(), overlays_.end(),
+                           [overlay](const Overlay& o) { return o.node == overlay; });
+    if (it == overlays_.end()) return;
+    overlays_.erase(it);
+    if (overlay->isRunning()) overlay->onExit();
+    overlay->cleanup();
+    overlay->autorelease();  // it may be running its own handler right now
+}
+
 void Director::performInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(workMutex_);
     work_.push_back(std::move(fn));
@@ -270,10 +289,12 @@ void Director::tick(double dt) {
 void Director::drawFrame(Renderer& r) {
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);
+    for (const Overlay& o : overlays_) o.node->visit(r, Affine{}, 255);
     r.endFrame();
 }
 
 void Director::reset() {
+    while (!overlays_.empty()) removeOverlay(overlays_.back().node);
     for (Scene* s : {next_, running_}) {
         if (!s) continue;
         if (auto* t = dynamic_cast<TransitionScene*>(s))

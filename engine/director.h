@@ -125,6 +125,16 @@ public:
     void queueTextBackspace();
     void queueTextReturn();
 
+    /// Overlays: layers drawn above the running scene, as a dialog over the game. While one is
+    /// up, touches, keys and typing go only to the top one (even during a fade); the scene
+    /// keeps running and drawing under it. `pushOverlay` retains the node and starts it;
+    /// `removeOverlay` stops it and frees it at the end of the frame.
+    void pushOverlay(Node* overlay);
+    void removeOverlay(Node* overlay);
+    Node* getTopOverlay() const { return overlays_.empty() ? nullptr : overlays_.back().node; }
+    /// A number that names the top overlay while it is up (0: none, input goes to the scene).
+    uint64_t getTopOverlaySerial() const { return overlays_.empty() ? 0 : overlays_.back().serial; }
+
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
@@ -152,6 +162,13 @@ private:
     EventDispatcher dispatcher_;
     Scheduler scheduler_;
     ActionManager actions_;
+
+    struct Overlay {
+        Node* node;
+        uint64_t serial;
+    };
+    std::vector<Overlay> overlays_;
+    uint64_t overlaySerial_ = 0;
 
     std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex workMutex_;

@@ -87,10 +87,34 @@ std::vector<EventListener*> EventDispatcher::listenersInOrder(Node* root) const 
     return result;
 }
 
+void EventDispatcher::deliverTouches(Node* root, TouchPhase phase, const TouchBatch& batch) {
+    if (batch.empty() || !root) return;
+    std::vector<EventListener*> order = listenersInOrder(root);
+    for (EventListener* l : order) l->retain();
+    Event event;
+    for (EventListener* l : order) {
+        if (event.isStopped()) break;
+        auto* tl = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
+        if (!tl || !tl->registered_ || !tl->isEnabled() || !tl->node_ || !tl->node_->isRunning()) continue;
+        auto& handler = phase == TouchPhase::Began   ? tl->onTouchesBegan
+                        : phase == TouchPhase::Moved ? tl->onTouchesMoved
+                        : phase == TouchPhase::Ended ? tl->onTouchesEnded
+                                                     : tl->onTouchesCancelled;
+        if (handler) {
+            auto fn = handler;  // the listener may drop its handlers while running
+            fn(batch, &event);
+        }
+    }
+    for (EventListener* l : order) l->release();
+}
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points) {
     Director& d = Director::instance();
     View* view = d.getView();
-    TouchBatch batch;
+    const uint64_t top = d.getTopOverlaySerial();
+    TouchBatch batch;        // touches of whoever is on top
+    TouchBatch sceneLosing;  // touches of the scene, now under an overlay: cancelled
+    TouchBatch gone;         // touches of an overlay that has gone: dropped
     for (auto& [id, px] : points) {
         Vec2 loc = view ? view->viewToDesign(px) : px;
         auto it =
@@ -103,6 +127,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
             }
             t = new Touch();
             t->id_ = id;
+            t->owner_ = top;
             t->start_ = t->previous_ = t->location_ = loc;
             t->inView_ = px;
             touches_.push_back(t);
@@ -113,30 +138,22 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
             t->location_ = loc;
             t->inView_ = px;
         }
-        batch.push_back(t);
+        if (t->owner_ == top)
+            batch.push_back(t);
+        else if (t->owner_ == 0)
+            sceneLosing.push_back(t);
+        else
+            gone.push_back(t);
     }
-    if (!batch.empty() && !d.isInTransition()) {
-        std::vector<EventListener*> order = listenersInOrder(d.getRunningScene());
-        for (EventListener* l : order) l->retain();
-        Event event;
-        for (EventListener* l : order) {
-            if (event.isStopped()) break;
-            auto* tl = dynamic_cast<EventListenerTouchAllAtOnce*>(l);
-            if (!tl || !tl->registered_ || !tl->isEnabled() || !tl->node_ || !tl->node_->isRunning())
-                continue;
-            auto& handler = phase == TouchPhase::Began   ? tl->onTouchesBegan
-                            : phase == TouchPhase::Moved ? tl->onTouchesMoved
-                            : phase == TouchPhase::Ended ? tl->onTouchesEnded
-                                                         : tl->onTouchesCancelled;
-            if (handler) {
-                auto fn = handler;  // the listener may drop its handlers while running
-                fn(batch, &event);
-            }
-        }
-        for (EventListener* l : order) l->release();
-    }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (Touch* t : batch) {
+    if (top != 0)
+        deliverTouches(d.getTopOverlay(), phase, batch);
+    else if (!d.isInTransition())
+        deliverTouches(d.getRunningScene(), phase, batch);
+    if (!d.isInTransition()) deliverTouches(d.getRunningScene(), TouchPhase::Cancelled, sceneLosing);
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    for (const TouchBatch* done : {ends ? &batch : nullptr, &sceneLosing, &gone}) {
+        if (!done) continue;
+        for (Touch* t : *done) {
             touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
             delete t;
         }
@@ -145,8 +162,12 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
 
 void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     Director& d = Director::instance();
-    if (d.isInTransition()) return;
-    std::vector<EventListener*> order = listenersInOrder(d.getRunningScene());
+    Node* root = d.getTopOverlay();
+    if (!root) {
+        if (d.isInTransition()) return;
+        root = d.getRunningScene();
+    }
+    std::vector<EventListener*> order = listenersInOrder(root);
     for (EventListener* l : order) l->retain();
     Event event;
     for (EventListener* l : order) {
@@ -159,16 +180,25 @@ void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
     for (EventListener* l : order) l->release();
 }
 
+namespace {
+// Typing goes to the top overlay if it takes text, never past it; else to the focused target.
+TextInputTarget* typingTarget(TextInputTarget* focused) {
+    Director& d = Director::instance();
+    if (Node* overlay = d.getTopOverlay()) return dynamic_cast<TextInputTarget*>(overlay);
+    return d.isInTransition() ? nullptr : focused;
+}
+}  // namespace
+
 void EventDispatcher::dispatchText(const std::string& utf8) {
-    if (textTarget_ && !Director::instance().isInTransition()) textTarget_->insertText(utf8);
+    if (TextInputTarget* t = typingTarget(textTarget_)) t->insertText(utf8);
 }
 
 void EventDispatcher::dispatchTextBackspace() {
-    if (textTarget_ && !Director::instance().isInTransition()) textTarget_->deleteBackward();
+    if (TextInputTarget* t = typingTarget(textTarget_)) t->deleteBackward();
 }
 
 void EventDispatcher::dispatchTextReturn() {
-    if (textTarget_ && !Director::instance().isInTransition()) textTarget_->pressReturn();
+    if (TextInputTarget* t = typingTarget(textTarget_)) t->pressReturn();
 }
 
 }  // namespace eng

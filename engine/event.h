@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Touch and keyboard events, listeners attached to nodes, and their dispatch.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ public:
 
     // Set by the dispatcher.
     int id_ = 0;
+    uint64_t owner_ = 0;  // the overlay it began on (Director::getTopOverlaySerial), 0: the scene
     Vec2 location_, previous_, start_, inView_;
 };
 
@@ -82,7 +84,9 @@ public:
 };
 
 /// Delivers events to listeners of nodes in the running scene, front-most node first.
-/// Nothing is delivered while a scene transition runs.
+/// Nothing is delivered to the scene while a scene transition runs. While an overlay is up
+/// (Director::pushOverlay), everything goes to the top overlay instead; a touch that began
+/// elsewhere ends there as cancelled at its next phase.
 class EventDispatcher {
 public:
     /// The dispatcher retains the listener until it is removed or its node is destroyed.
@@ -107,6 +111,7 @@ public:
 
 private:
     std::vector<EventListener*> listenersInOrder(Node* root) const;
+    void deliverTouches(Node* root, TouchPhase phase, const TouchBatch& batch);
     std::vector<EventListener*> listeners_;
     uint64_t nextOrder_ = 0;
     std::vector<Touch*> touches_;  // live touches by id

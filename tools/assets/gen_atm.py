@@ -21,6 +21,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+from tavrin_mark import piggy_coin
+
 W, H = 768, 1024
 INK = "#3b2a4a"
 SKY = "#6ec6ff"
@@ -389,7 +391,8 @@ def level_3_atm():
 
 def card_face_svg(w, h):
     """The child's bank card: pink/coral card, stripe, chip, bank name, number
-    dots.  Its top fifth goes under the slot plate, so it carries no detail."""
+    dots and the card mark.  Its top fifth goes under the slot plate, so it
+    carries no detail."""
     return (
         f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="12" fill="url(#cardg)" '
         f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
@@ -401,7 +404,8 @@ def card_face_svg(w, h):
         f'v{h * 0.24:.1f}" stroke="{INK}" stroke-width="1.5"/>'
         + text(w - 12, h * 0.62, "TAVRIN", round(h * 0.22), WHITE, INK, 4, anchor="end")
         + "".join(f'<circle cx="{w * 0.2 + i * w * 0.1:.1f}" cy="{h * 0.82:.1f}" r="3.2" '
-                  f'fill="{WHITE}" stroke="{INK}" stroke-width="1.2"/>' for i in range(7))
+                  f'fill="{WHITE}" stroke="{INK}" stroke-width="1.2"/>' for i in range(6))
+        + piggy_coin(w - 19, h * 0.8, h * 0.115, sw=1.6, outline=INK)
     )
 
 

@@ -24,6 +24,8 @@ from xml.sax.saxutils import escape
 
 from PIL import Image, ImageFont
 
+from tavrin_mark import piggy_coin
+
 OUT = "assets"
 
 # ----------------------------------------------------------------------------------------------
@@ -222,26 +224,19 @@ def bank_card(x, y, w, h, uid, sw=5, name_strip=True, detail=True):
                 f'stroke="{OL}" stroke-width="{f(sw * 0.7)}"/>')
     body.append(f'<path d="M{f(cx)},{f(cy + ch / 2)} H{f(cx + cw)} M{f(cx + cw * 0.35)},{f(cy)} V{f(cy + ch)} '
                 f'M{f(cx + cw * 0.65)},{f(cy)} V{f(cy + ch)}" stroke="#d88300" stroke-width="{f(2.5 * s)}" fill="none"/>')
-    # Contactless waves.
-    wx, wy = cx + cw + 26 * s, cy + ch / 2
-    for i in range(3):
-        rr = (10 + i * 9) * s
-        body.append(f'<path d="M{f(wx + rr * 0.5)},{f(wy - rr * 0.87)} A{f(rr)},{f(rr)} 0 0 1 '
-                    f'{f(wx + rr * 0.5)},{f(wy + rr * 0.87)}" fill="none" stroke="#ffffff" '
-                    f'stroke-width="{f(4 * s)}" stroke-linecap="round" opacity="0.9"/>')
+    # Two twinkles beside the chip.
+    wx, wy = cx + cw + 30 * s, cy + ch / 2
+    body.append(sparkle(wx, wy - 6 * s, 13 * s) + sparkle(wx + 24 * s, wy + 12 * s, 8 * s, opacity=0.9))
     if detail:
         body.append(txt(x + 40 * s, y + 48 * s, "TAVRIN BANK", 34 * s, anchor="start", sw=6 * s))
-        body.append(txt(x + 44 * s, y + 190 * s, "4000  1234  5678  9010", 27 * s, anchor="start",
+        body.append(txt(x + 44 * s, y + 190 * s, "0000  1234  5678  9010", 27 * s, anchor="start",
                         fill="#ffffff", stroke=OL, sw=4.5 * s))
-        # Logo: two overlapping circles.
-        body.append(f'<circle cx="{f(x + w - 82 * s)}" cy="{f(y + 52 * s)}" r="{f(22 * s)}" fill="{CORAL}" '
-                    f'stroke="{OL}" stroke-width="{f(sw * 0.6)}"/>'
-                    f'<circle cx="{f(x + w - 54 * s)}" cy="{f(y + 52 * s)}" r="{f(22 * s)}" fill="{SUN}" '
-                    f'stroke="{OL}" stroke-width="{f(sw * 0.6)}" opacity="0.9"/>')
+        body.append(piggy_coin(x + w - 66 * s, y + 50 * s, 28 * s, sw=sw * 0.6))
         if name_strip:
             body.append(txt(x + 64 * s, y + 228 * s, "CARD HOLDER", 17 * s, anchor="start",
                             fill="#ffffff", stroke=OL, sw=3.5 * s))
     else:
+        body.append(piggy_coin(x + w - 70 * s, y + 56 * s, 36 * s, sw=sw * 0.6))
         body.append(f'<rect x="{f(x + 40 * s)}" y="{f(y + 190 * s)}" width="{f(w * 0.62)}" height="{f(22 * s)}" '
                     f'rx="{f(11 * s)}" fill="#ffffff" opacity="0.75"/>')
         body.append(f'<rect x="{f(x + 40 * s)}" y="{f(y + 240 * s)}" width="{f(w * 0.38)}" height="{f(22 * s)}" '
