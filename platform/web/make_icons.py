@@ -6,6 +6,7 @@ colour up to the edges, so any mask shape keeps it whole) and apple-touch-icon.p
 
 Run with Debian's Python (it has Pillow): /usr/bin/python3 platform/web/make_icons.py
 """
+import subprocess
 from pathlib import Path
 
 from PIL import Image
@@ -32,6 +33,9 @@ def main():
     placed(icon, 512, 1.0, clear).save(OUT / "icon-512.png", optimize=True)
     placed(icon, 512, 0.7, SKY).save(OUT / "icon-maskable-512.png", optimize=True)
     placed(icon, 180, 0.88, SKY).convert("RGB").save(OUT / "apple-touch-icon.png", optimize=True)
+    # The same shrinking as the game's pictures.
+    shrink = HERE.parents[1] / "tools" / "assets" / "shrink_pngs.py"
+    subprocess.run(["/usr/bin/python3", str(shrink), str(OUT)], check=True)
 
 
 if __name__ == "__main__":

@@ -26,8 +26,12 @@ SKIPPED = ["qa/*", "*.md"]
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
-# Screen source files and the screen they build.
+# Source files and the first screen that needs their assets (the dialogs and the grown-ups'
+# gate can show over the main menu and every screen after it).
 SCREEN_SOURCES = {
+    "app/GameDialog.cpp": "Main_Screen",
+    "app/GrownUpGate.cpp": "Main_Screen",
+    "app/OverlayLayer.cpp": "Main_Screen",
     "screens/SplashScreen.cpp": "SplashScreen",
     "screens/Main_Screen.cpp": "Main_Screen",
     "screens/Level_Screen.cpp": "Level_Screen",
@@ -163,8 +167,10 @@ def main():
     page = page.replace("TAVRIN_JS", site["js"])
     put("index.html", page.encode(), fixed=True)
 
-    # The worker caches every file of this version; its own text changes with any of them.
-    files = sorted(n for n in written.values() if n != "sw.js")
+    # The worker caches every file of this version but the install icons (the system keeps its
+    # own copy of those); its own text changes with any of them.
+    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512")}
+    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
     version = short_hash("\n".join(files).encode())
     worker = (web / "sw.js").read_text()
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))
