@@ -49,12 +49,8 @@ void switchScreen(eng::Scene* scene, double seconds) {
     eng::Director::instance().replaceScene(eng::TransitionFade::create(seconds, scene));
 }
 
-namespace {
-
 /// The only child of a waiting scene (its class names the wait in screen listings).
 class WaitingScreen : public eng::Layer {};
-
-}  // namespace
 
 eng::Scene* waitForScreen(const char* screenType, eng::Scene* (*make)()) {
     using namespace eng;

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The web build in a real browser: builds it, serves it on a free port and plays it in headless
 # Chromium (tests/web/browser_test.cjs). The native binary given as $1 is not used.
+# tests/web/webapp_test.cjs then checks it as an installable, offline web app.
 # Screenshots: build/web-test/shots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,4 +48,5 @@ rm -f "$site.log"
 shots="$root/$deps/shots"
 rm -rf "$shots" && mkdir -p "$shots"
 NODE_PATH="$root/$deps/node_modules" node tests/web/browser_test.cjs "http://127.0.0.1:$port" "$shots"
+NODE_PATH="$root/$deps/node_modules" node tests/web/webapp_test.cjs "http://127.0.0.1:$port"
 echo "screenshots: $shots"

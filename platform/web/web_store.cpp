@@ -121,6 +121,7 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
 void LocalStorageStore::warnOnce(const std::string& what) {
     if (warned_) return;
     warned_ = true;
+    tavrin_storage_notice();
     std::fprintf(stderr, "tavrin: cannot save the game (%s); keeping the game state in memory\n",
                  what.c_str());
 }

@@ -30,8 +30,8 @@ public:
 private:
     void warnOnce(const std::string& what);
     std::string key_, quarantined_;
-    std::string lastText_;                  // the entry as last read or written here
-    std::map<std::string, Value> base_;     // the values it holds
+    std::string lastText_;               // the entry as last read or written here
+    std::map<std::string, Value> base_;  // the values it holds
     bool persistent_ = true, warned_ = false, blocked_ = false;
 };
 
