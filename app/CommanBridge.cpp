@@ -35,13 +35,15 @@ std::string screenViewName(const char* word) {
     return buf;
 }
 
-// Work from the host or the plug-in kit runs on the main thread.
-void onMainThread(std::function<void()> fn) {
+// Work from the host or the plug-in kit runs on the main thread. Handed over from another
+// thread (or before the platform fixed the main thread), a call of a `kind` replaces one of the
+// same kind still waiting: the latest wins.
+void onMainThread(std::function<void()> fn, std::string_view kind = {}) {
     eng::Director& d = eng::Director::instance();
     if (d.isMainThread())
         fn();
     else
-        d.performInMainThread(std::move(fn));
+        d.performInMainThread(kind, std::move(fn));
 }
 
 void answerReview(int stored, const char* word) {
@@ -113,15 +115,15 @@ void CommanBridge::onRemindLater() { answerReview(2, "onRemindLater"); }
 extern "C" {
 
 void Java_org_tavrin_game_AppActivity_saveShareCallback(eng::native::Env*, void*) {
-    onMainThread([] { CommanBridge::getInstance()->shareDone(); });
+    onMainThread([] { CommanBridge::getInstance()->shareDone(); }, "saveShareCallback");
 }
 
 void Java_org_tavrin_game_AppActivity_resetviewscale(eng::native::Env*, void*) {
-    onMainThread([] { CommanBridge::getInstance()->setViewScaleRatio(0.92f); });
+    onMainThread([] { CommanBridge::getInstance()->setViewScaleRatio(0.92f); }, "resetviewscale");
 }
 
 void Java_org_tavrin_game_AppActivity_resetviewscale1(eng::native::Env*, void*) {
-    onMainThread([] { CommanBridge::getInstance()->setViewScaleRatio(1.0f); });
+    onMainThread([] { CommanBridge::getInstance()->setViewScaleRatio(1.0f); }, "resetviewscale1");
 }
 
 }  // extern "C"

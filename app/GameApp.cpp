@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/plugin.h"
 #include "engine/view.h"
-#include "screens/SplashScreen.h"
 
 eng::Size screenSize{0, 0};
 bool isMusicOn = true;
@@ -63,7 +62,7 @@ bool GameApp::applicationDidFinishLaunching() {
     isSoundOn = store().getBoolForKey(keys::isSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
-    director.runWithScene(SplashScreen::createScene());
+    director.runWithScene(sceneFor(ScreenId::Splash));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "OverlayLayer.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 
 namespace tavrin {
@@ -42,6 +43,9 @@ protected:
     bool init() override {
         if (!OverlayLayer::init()) return false;
         const int n = int(answers_.size());
+        std::string line = message_;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        eng::log("dialog: %s", line.c_str());
         eng::Sprite* panel = addPicture("overlay_panel.png", {kCentreX, kCentreY});
         if (!panel) return false;
         panel->setScaleY((kMessageArea + kButtonStep * float(n)) / kPanelHeight);
@@ -55,6 +59,7 @@ protected:
 private:
     void answer(int index) {
         if (index < 0 || index >= int(answers_.size())) return;
+        eng::log("dialog answer: %s", answers_[size_t(index)].c_str());
         close([fn = onAnswer_, index] {
             if (fn) fn(index);
         });

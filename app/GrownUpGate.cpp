@@ -8,6 +8,7 @@
 #include "OverlayLayer.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/log.h"
 
 namespace tavrin {
 
@@ -57,6 +58,7 @@ protected:
         if (!OverlayLayer::init()) return false;
         const auto [a, b] = nextQuestion();
         answer_ = std::to_string(a * b);
+        eng::log("grown-ups' gate: %d x %d", a, b);
         if (!addPicture("gate_panel.png", {384, 512})) return false;
         addText("Ask a grown-up:", 48, {384, 895});
         addText(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?", 64, {384, 810});
@@ -82,12 +84,17 @@ private:
     }
     void ok() {
         if (typed_.empty()) return;  // nothing typed yet: not an answer
-        if (typed_ == answer_)
+        if (typed_ == answer_) {
+            eng::log("grown-ups' gate: passed");
             close(onPassed_);
-        else
+        } else {
             fail();
+        }
     }
-    void fail() { close(onFailed_); }
+    void fail() {
+        eng::log("grown-ups' gate: not passed");
+        close(onFailed_);
+    }
 
     std::string answer_, typed_;
     eng::Label* typedLabel_ = nullptr;

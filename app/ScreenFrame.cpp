@@ -44,9 +44,23 @@ void pressEffect(eng::Node* node) {
                                       ScaleTo::create(0.2, designX(1), designY(1))}));
 }
 
-void switchScreen(eng::Scene* scene, double seconds) {
+void switchTo(ScreenId id, double fadeSeconds) {
+    eng::Scene* scene = sceneFor(id);
     if (!scene) return;
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(seconds, scene));
+    eng::Director& director = eng::Director::instance();
+    if (fadeSeconds > 0)
+        director.replaceScene(eng::TransitionFade::create(fadeSeconds, scene));
+    else
+        director.replaceScene(scene);
+}
+
+void ScreenLayer::lock(double seconds) {
+    touchLocked = true;
+    unlockAfter(seconds);
+}
+
+void ScreenLayer::unlockAfter(double seconds) {
+    scheduleOnce("touch_true", seconds, [this] { touch_true(); });
 }
 
 /// The only child of a waiting scene (its class names the wait in screen listings).

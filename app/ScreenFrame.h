@@ -8,6 +8,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/ScreenId.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/layer.h"
@@ -39,9 +40,6 @@ eng::Action* cloudDrift(eng::Vec2 left, eng::Vec2 right, double firstMove, doubl
 /// Squeeze to 0.9 of the design factors in 0.2 s and back in 0.2 s.
 void pressEffect(eng::Node* node);
 
-/// Replaces the running scene with `scene` inside a fade of `seconds` through black.
-void switchScreen(eng::Scene* scene, double seconds);
-
 /// Plays an effect with no loop, pitch 1, pan 0, gain 1 (the effects volume decides).
 void playEffect(const char* file);
 
@@ -52,6 +50,22 @@ void storeInt(const char* key, int v);
 void storeFloat(const char* key, float v);
 /// Key of a "%d" family, e.g. indexedKey("Pssword_%d", 2) == "Pssword_2".
 std::string indexedKey(const char* fmt, int i);
+
+/// A screen: a layer with the touch lock its taps share. While `touchLocked` is set, the
+/// screen's buttons take no taps.
+class ScreenLayer : public eng::Layer {
+public:
+    /// Touches back on (the lock's timer, under the key "touch_true").
+    void touch_true() { touchLocked = false; }
+
+protected:
+    /// Touches off now and back on after `seconds`; a release already pending keeps its time.
+    void lock(double seconds);
+    /// Touches back on after `seconds`, without turning them off now.
+    void unlockAfter(double seconds);
+
+    bool touchLocked = false;
+};
 
 /// Allocates without throwing, zero-fills, constructs and builds a screen; null if the
 /// allocation or the build step fails. The screen is handed to the auto-release pool.

@@ -62,13 +62,8 @@ bool locateDefault(const std::string& exePath) {
         setRoot(env);
         return true;
     }
-    fs::path exe = exePath;
-    std::error_code ec;
-    if (exePath.empty() || !exe.has_parent_path()) {
-        fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        exe = ec ? fs::path() : self;
-    }
-    if (!exe.empty()) {
+    const fs::path exe = exePath;
+    if (exe.has_parent_path()) {
         fs::path dir = exe.parent_path();
         for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "tavrin" / "assets"}) {
             if (isDirectory(candidate.string())) {

@@ -13,7 +13,8 @@ const std::string& root();
 /// absolute path are refused (empty).
 std::string fullPath(const std::string& name);
 /// Finds the asset folder: $TAVRIN_ASSETS, <exe>/assets, <exe>/../share/tavrin/assets, the
-/// source tree. Returns false if none exists.
+/// source tree. `exePath` is the program's path as the platform knows it (a bare name or
+/// empty skips the two beside it). Returns false if none exists.
 bool locateDefault(const std::string& exePath);
 
 /// Whether the files of a screen are at hand; `screenType` is the screen class's name as

@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "action.h"
+#include "label.h"
 #include "layer.h"
 #include "node.h"
 #include "renderer.h"
+#include "texture.h"
 #include "transition.h"
 
 namespace eng {
@@ -164,6 +166,7 @@ Director& Director::instance() {
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{768, 1024}; }
 
 void Director::runWithScene(Scene* scene) {
+    claimMainThread();
     if (!scene || running_) return;
     scene->retain();
     running_ = scene;
@@ -171,6 +174,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
+    claimMainThread();
     if (!scene) return;
     if (!running_) {
         runWithScene(scene);
@@ -189,7 +193,8 @@ Scene* Director::getCurrentScreenScene() const {
 
 bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
 
-void Director::applyPendingScene() {
+bool Director::applyPendingScene() {
+    bool left = false;
     while (next_) {
         Scene* old = running_;
         Scene* incoming = next_;
@@ -212,7 +217,9 @@ void Director::applyPendingScene() {
         if (!incoming->isRunning()) incoming->onEnter();
         running_ = incoming;  // already retained by replaceScene
         if (old) old->autorelease();
+        left = left || (old && !old->isRunning());
     }
+    return left;
 }
 
 void Director::pushOverlay(Node* overlay) {
@@ -236,7 +243,13 @@ void Director::removeOverlay(Node* overlay) {
 
 void Director::performInMainThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(workMutex_);
-    work_.push_back(std::move(fn));
+    work_.push_back({std::string(), std::move(fn)});
+}
+
+void Director::performInMainThread(std::string_view kind, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(workMutex_);
+    if (!kind.empty()) std::erase_if(work_, [kind](const Work& w) { return w.kind == kind; });
+    work_.push_back({std::string(kind), std::move(fn)});
 }
 
 void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> points) {
@@ -260,12 +273,13 @@ void Director::queueTextReturn() {
 }
 
 void Director::tick(double dt) {
-    std::vector<std::function<void()>> work;
+    claimMainThread();
+    std::vector<Work> work;
     {
         std::lock_guard<std::mutex> lock(workMutex_);
         work.swap(work_);
     }
-    for (auto& fn : work) fn();
+    for (auto& w : work) w.fn();
     if (!animating_) {
         input_.clear();
         AutoreleasePool::instance().drain();
@@ -281,12 +295,19 @@ void Director::tick(double dt) {
     scheduler_.tickTimers(dt);
     actions_.tick(dt);
     scheduler_.tickUpdates(dt);
-    applyPendingScene();
+    const bool left = applyPendingScene();
     if (renderer_) drawFrame(*renderer_);
     AutoreleasePool::instance().drain();
+    // A screen was left and is gone now: its labels' atlas pages go, and the pictures only it
+    // held may go if over the budget.
+    if (left) {
+        fonts::releaseUnusedText();
+        TextureCache::instance().trim();
+    }
 }
 
 void Director::drawFrame(Renderer& r) {
+    r.setViewArea(getVisibleSize());
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);
     for (const Overlay& o : overlays_) o.node->visit(r, Affine{}, 255);
@@ -294,6 +315,7 @@ void Director::drawFrame(Renderer& r) {
 }
 
 void Director::reset() {
+    claimMainThread();
     while (!overlays_.empty()) removeOverlay(overlays_.back().node);
     for (Scene* s : {next_, running_}) {
         if (!s) continue;

@@ -5,12 +5,14 @@
 // timers, actions, per-frame updates (particles), a pending scene switch, drawing, and the
 // end-of-frame release of unowned objects. Nothing in the engine reads the wall clock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,7 +85,10 @@ class Director {
 public:
     static Director& instance();
 
-    void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::unique_ptr<View> view) {
+        claimMainThread();
+        view_ = std::move(view);
+    }
     View* getView() const { return view_.get(); }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const { return {0, 0}; }
@@ -115,8 +120,14 @@ public:
 
     /// Thread-safe: `fn` runs on the main thread at the start of the next tick.
     void performInMainThread(std::function<void()> fn);
-    /// The main thread is the one that first asked for the director.
-    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    /// Thread-safe, for calls where only the latest counts: a call of the same `kind` still
+    /// pending is dropped and `fn` queued last, so a flood of one kind keeps a single call.
+    void performInMainThread(std::string_view kind, std::function<void()> fn);
+    /// Fixes the calling thread as the main thread; the platform calls it first at start-up.
+    /// Until then the first thread to set the view, run a scene, tick or reset is taken as the
+    /// main one (tests); a call handed over never is, so early host calls wait for the tick.
+    void bindMainThread() { mainThread_.store(std::this_thread::get_id()); }
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
     /// Input from the platform, delivered at the start of the next tick, in order.
     void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> idAndViewPoint);
@@ -148,7 +159,12 @@ public:
 
 private:
     Director() = default;
-    void applyPendingScene();
+    /// True when a scene was left (it stopped running).
+    bool applyPendingScene();
+    void claimMainThread() {
+        std::thread::id none;
+        mainThread_.compare_exchange_strong(none, std::this_thread::get_id());
+    }
 
     std::unique_ptr<View> view_;
     Scene* running_ = nullptr;
@@ -170,9 +186,13 @@ private:
     std::vector<Overlay> overlays_;
     uint64_t overlaySerial_ = 0;
 
-    std::thread::id mainThread_ = std::this_thread::get_id();
+    struct Work {
+        std::string kind;  // empty: never coalesced
+        std::function<void()> fn;
+    };
+    std::atomic<std::thread::id> mainThread_{};
     std::mutex workMutex_;
-    std::vector<std::function<void()>> work_;
+    std::vector<Work> work_;
     std::deque<std::function<void()>> input_;
 };
 

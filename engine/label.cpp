@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,10 +135,21 @@ size_t utf8Length(const std::string& s) {
     return n;
 }
 
-Texture* renderText(const std::string& text, const std::string& fontName, float size, TextHAlignment align) {
+namespace {
+
+/// Where every glyph of a text goes, and the size of its bitmap.
+struct Layout {
+    const stbtt_fontinfo* info = nullptr;
+    float scale = 0, lineHeight = 0;
+    int ascent = 0;
+    std::vector<Line> lines;
+    int w = 0, h = 0;
+};
+
+bool layoutText(const std::string& text, const std::string& fontName, float size, Layout& out) {
     const Font* font = loadFont(resolve(fontName));
     if (!font) font = loadFont(defaultPath());
-    if (!font) return nullptr;
+    if (!font) return false;
     const stbtt_fontinfo* info = &font->info;
     if (!(size > 0) || !std::isfinite(size)) size = 1;
     const float scale = stbtt_ScaleForMappingEmToPixels(info, size);
@@ -168,12 +181,24 @@ Texture* renderText(const std::string& text, const std::string& fontName, float 
 
     float maxWidth = 0;
     for (const Line& l : lines) maxWidth = std::max(maxWidth, l.width);
-    const int w = std::min(kMaxTextureSide, int(std::ceil(maxWidth)));
-    const int h = std::min(kMaxTextureSide, int(std::ceil(lineHeight * float(lines.size()))));
+    out.info = info;
+    out.scale = scale;
+    out.lineHeight = lineHeight;
+    out.ascent = ascent;
+    out.w = std::min(kMaxTextureSide, int(std::ceil(maxWidth)));
+    out.h = std::min(kMaxTextureSide, int(std::ceil(lineHeight * float(lines.size()))));
+    out.lines = std::move(lines);
+    return true;
+}
+
+Texture* rasterise(const Layout& layout, TextHAlignment align) {
+    const stbtt_fontinfo* info = layout.info;
+    const float scale = layout.scale, lineHeight = layout.lineHeight;
+    const int w = layout.w, h = layout.h, ascent = layout.ascent;
     std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
     std::vector<unsigned char> glyph;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
+    for (size_t li = 0; li < layout.lines.size(); ++li) {
+        const Line& line = layout.lines[li];
         float left = 0;
         if (align == TextHAlignment::Center) left = (float(w) - line.width) * 0.5f;
         if (align == TextHAlignment::Right) left = float(w) - line.width;
@@ -207,6 +232,126 @@ Texture* renderText(const std::string& text, const std::string& fontName, float 
         rgba[i * 4 + 3] = coverage[i];
     }
     return Texture::createWithPixels(w, h, std::move(rgba));
+}
+
+// --- the labels' atlas -----------------------------------------------------------------------
+//
+// Label bitmaps of one font and size share 512 x 512 pages, packed in shelves with a border of
+// copied edge texels (so GPU filtering at a label's edge sees what clamping would), and one text
+// is rasterised once however many labels show it. A page whose labels are all gone is dropped
+// when a screen is left or when its font and size need room.
+
+constexpr int kPageSide = 512;
+
+struct AtlasPage {
+    Texture* page = nullptr;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::map<std::string, Texture*> regions;  // by alignment and text; held
+
+    bool unused() const {
+        return std::all_of(regions.begin(), regions.end(),
+                           [](const auto& r) { return r.second->referenceCount() == 1; });
+    }
+    void drop() {
+        for (auto& [key, region] : regions) region->release();
+        regions.clear();
+        if (page) page->release();
+        page = nullptr;
+    }
+    /// Room for a w x h bitmap and its border; false when the page is full.
+    bool place(int w, int h, int& x, int& y) {
+        const int bw = w + 2, bh = h + 2;
+        if (shelfX + bw > kPageSide) {
+            shelfY += shelfH;
+            shelfX = shelfH = 0;
+        }
+        if (shelfY + bh > kPageSide) return false;
+        x = shelfX + 1;
+        y = shelfY + 1;
+        shelfX += bw;
+        shelfH = std::max(shelfH, bh);
+        return true;
+    }
+};
+
+std::map<std::string, std::vector<AtlasPage>>& atlas() {
+    static auto* pages = new std::map<std::string, std::vector<AtlasPage>>();  // lives to the end
+    return *pages;
+}
+
+/// The bitmap with its edge texels copied once around it.
+std::vector<uint8_t> withBorder(const Texture* t) {
+    const int w = t->width(), h = t->height(), bw = w + 2, bh = h + 2;
+    const PixelData src = t->pixels();
+    std::vector<uint8_t> out(size_t(bw) * size_t(bh) * 4);
+    for (int y = 0; y < bh; ++y) {
+        const int sy = std::clamp(y - 1, 0, h - 1);
+        for (int x = 0; x < bw; ++x) {
+            const int sx = std::clamp(x - 1, 0, w - 1);
+            std::memcpy(&out[(size_t(y) * size_t(bw) + size_t(x)) * 4],
+                        src.data() + (size_t(sy) * size_t(w) + size_t(sx)) * 4, 4);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Texture* renderText(const std::string& text, const std::string& fontName, float size, TextHAlignment align) {
+    Layout layout;
+    if (!layoutText(text, fontName, size, layout)) return nullptr;
+    return rasterise(layout, align);
+}
+
+Size measureText(const std::string& text, const std::string& fontName, float size, bool& found) {
+    Layout layout;
+    found = layoutText(text, fontName, size, layout);
+    return found ? Size{float(layout.w), float(layout.h)} : Size{};
+}
+
+void releaseUnusedText() {
+    for (auto& [key, pages] : atlas()) {
+        for (AtlasPage& p : pages)
+            if (p.unused()) p.drop();
+        pages.erase(std::remove_if(pages.begin(), pages.end(), [](const AtlasPage& p) { return !p.page; }),
+                    pages.end());
+    }
+}
+
+Texture* atlasText(const std::string& text, const std::string& fontName, float size, TextHAlignment align) {
+    char sizeKey[32];
+    std::snprintf(sizeKey, sizeof sizeKey, "%a", double(size));
+    // By the font file renderText uses, so a name that now means another file gets its own page.
+    std::string fontPath = resolve(fontName);
+    if (!loadFont(fontPath)) fontPath = defaultPath();
+    std::vector<AtlasPage>& pages = atlas()[fontPath + '\n' + sizeKey];
+    const std::string key = std::string(1, char('0' + int(align))) + text;
+    for (AtlasPage& p : pages)
+        if (auto it = p.regions.find(key); it != p.regions.end()) return it->second;
+
+    Texture* bitmap = renderText(text, fontName, size, align);
+    if (!bitmap) return nullptr;
+    const int w = bitmap->width(), h = bitmap->height();
+    if (w <= 0 || h <= 0 || w + 2 > kPageSide || h + 2 > kPageSide) return bitmap;  // a texture of its own
+
+    int x = 0, y = 0;
+    if (pages.empty() || !pages.back().place(w, h, x, y)) {
+        releaseUnusedText();
+        Texture* page = Texture::createWithPixels(kPageSide, kPageSide,
+                                                  std::vector<uint8_t>(size_t(kPageSide) * kPageSide * 4, 0));
+        if (!page) return bitmap;
+        page->retain();
+        pages.push_back(AtlasPage{page, 0, 0, 0, {}});
+        pages.back().place(w, h, x, y);
+    }
+    AtlasPage& p = pages.back();
+    const std::vector<uint8_t> bordered = withBorder(bitmap);
+    p.page->writePixels(x - 1, y - 1, w + 2, h + 2, bordered.data());
+    Texture* region = Texture::createRegion(p.page, x, y, w, h);
+    if (!region) return bitmap;
+    region->retain();
+    p.regions[key] = region;
+    return region;
 }
 
 }  // namespace fonts
@@ -255,17 +400,24 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 }
 
 void Label::rebuild() {
-    Texture* t = fonts::renderText(text_, font_, size_, h_);
-    if (t) t->retain();
+    // Only the size now; the glyphs are rasterised when the label is first drawn.
     if (texture_) texture_->release();
-    texture_ = t;
-    setContentSize(t ? t->size() : Size{});
+    texture_ = nullptr;
+    bool found = false;
+    setContentSize(fonts::measureText(text_, font_, size_, found));
+    stale_ = found;
 }
 
 void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     const Size cs = getContentSize();
     const uint8_t alpha = uint8_t((unsigned(opacity) * textAlpha_ + 127) / 255);
-    if (!texture_ || alpha == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
+    if (alpha == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
+    if (stale_) {
+        stale_ = false;
+        texture_ = fonts::atlasText(text_, font_, size_, h_);
+        if (texture_) texture_->retain();
+    }
+    if (!texture_) return;
     const Color3B c = getColor();
     const Color4B tint{c.r, c.g, c.b, alpha};
     Vertex q[4];

@@ -36,8 +36,9 @@ private:
     float size_ = 12;
     TextHAlignment h_ = TextHAlignment::Left;
     TextVAlignment v_ = TextVAlignment::Top;
-    Texture* texture_ = nullptr;
-    uint8_t textAlpha_ = 255;  // alpha of setTextColor
+    Texture* texture_ = nullptr;  // made when first drawn
+    bool stale_ = false;          // texture_ is still to be made
+    uint8_t textAlpha_ = 255;     // alpha of setTextColor
 };
 
 /// Font lookup and rasterisation shared by labels and the text box.
@@ -47,6 +48,13 @@ std::string resolve(const std::string& nameOrFile);
 /// Renders one line (or several, split at '\n') of UTF-8 text, white glyphs on transparent,
 /// at `size` pixels per em. Returns null only if no font can be loaded.
 Texture* renderText(const std::string& utf8, const std::string& font, float size, TextHAlignment align);
+/// The size renderText's texture has; `found` is false (and the size empty) without a font.
+Size measureText(const std::string& utf8, const std::string& font, float size, bool& found);
+/// The same pixels as renderText, as a region of the shared page of this font and size (or a
+/// texture of its own when too large). Identical texts share one region. Null without a font.
+Texture* atlasText(const std::string& utf8, const std::string& font, float size, TextHAlignment align);
+/// Drops the atlas pages no label shows any more (a screen was left).
+void releaseUnusedText();
 /// Number of Unicode code points in a UTF-8 string.
 size_t utf8Length(const std::string& s);
 }  // namespace fonts

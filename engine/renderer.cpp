@@ -5,15 +5,32 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "texture.h"
 
 namespace eng {
 
 void Renderer::drawQuad(Texture* tex, const Vertex q[4], BlendMode mode) {
+    if (view_.width > 0 && view_.height > 0) {
+        // Wholly beyond an edge of the view: no pixel centre can be covered. (NaN never culls.)
+        const auto beyond = [&](auto outside) {
+            return outside(q[0].pos) && outside(q[1].pos) && outside(q[2].pos) && outside(q[3].pos);
+        };
+        if (beyond([](Vec2 p) { return p.x <= 0; }) || beyond([&](Vec2 p) { return p.x >= view_.width; }) ||
+            beyond([](Vec2 p) { return p.y <= 0; }) || beyond([&](Vec2 p) { return p.y >= view_.height; }))
+            return;
+        // No width or no height (a node scaled to 0): nothing to cover either.
+        if (beyond([&](Vec2 p) { return p.x == q[0].pos.x; }) ||
+            beyond([&](Vec2 p) { return p.y == q[0].pos.y; }))
+            return;
+    }
+    drawQuadVertices(tex, q, mode);
+}
+
+void Renderer::drawQuadVertices(Texture* tex, const Vertex q[4], BlendMode mode) {
     // Bottom-left, bottom-right, top-left / top-left, bottom-right, top-right.
     const Vertex v[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
     drawTriangles(tex, v, 6, mode);
@@ -59,8 +76,9 @@ struct Image {
 };
 
 struct TexView {
-    const uint32_t* px = nullptr;  // premultiplied, packed
+    const uint8_t* px = nullptr;  // straight RGBA8 of the first texel
     int w = 0, h = 0;
+    int stride = 0;  // texels from one row to the next
 };
 
 // Attributes interpolated over a triangle.
@@ -105,8 +123,10 @@ void fillColorSpan(uint8_t* dst, int count, const Span& s, const TexView&) {
 constexpr uint32_t kLowPair = 0x00FF00FF;
 
 /// Straight to premultiplied alpha (rounded c * a / 255), packed.
-uint32_t premultipliedTexel(const uint8_t* p) {
-    const uint32_t t = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+inline uint32_t premultipliedTexel(const uint8_t* p) {
+    uint32_t t;
+    std::memcpy(&t, p, 4);
+    if constexpr (std::endian::native == std::endian::big) t = __builtin_bswap32(t);
     const uint32_t a = t >> 24;
     if (a == 255) return t;
     if (a == 0) return 0;
@@ -150,24 +170,25 @@ void textureSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int6
         }
         const int64_t ix = u >> 32, iy = v >> 32;
         const uint32_t fx = uint32_t(u >> 24) & 0xFF, fy = uint32_t(v >> 24) & 0xFF;
-        const uint32_t *row0, *row1;
+        const uint8_t *row0, *row1;
         int64_t x0, x1;
         if (kClamp) {
             x0 = std::clamp<int64_t>(ix, 0, wmax);
             x1 = std::clamp<int64_t>(ix + 1, 0, wmax);
-            row0 = t.px + std::clamp<int64_t>(iy, 0, hmax) * t.w;
-            row1 = t.px + std::clamp<int64_t>(iy + 1, 0, hmax) * t.w;
+            row0 = t.px + std::clamp<int64_t>(iy, 0, hmax) * t.stride * 4;
+            row1 = t.px + std::clamp<int64_t>(iy + 1, 0, hmax) * t.stride * 4;
         } else {
             x0 = ix;
             x1 = ix + 1;
-            row0 = t.px + iy * t.w;
-            row1 = row0 + t.w;
+            row0 = t.px + iy * t.stride * 4;
+            row1 = row0 + t.stride * 4;
         }
         uint32_t p;
         if ((fx | fy) == 0) {
-            p = row0[x0];
+            p = premultipliedTexel(row0 + x0 * 4);
         } else {
-            const uint32_t t00 = row0[x0], t01 = row0[x1], t10 = row1[x0], t11 = row1[x1];
+            const uint32_t t00 = premultipliedTexel(row0 + x0 * 4), t01 = premultipliedTexel(row0 + x1 * 4),
+                           t10 = premultipliedTexel(row1 + x0 * 4), t11 = premultipliedTexel(row1 + x1 * 4);
             if ((t00 | t01 | t10 | t11) == 0) continue;
             p = lerpTexel(lerpTexel(t00, t01, fx), lerpTexel(t10, t11, fx), fy);
         }
@@ -220,23 +241,6 @@ void fillTextureSpan(uint8_t* dst, int count, const Span& s, const TexView& t) {
         textureSpan<kAdd, kVary, true, false>(dst, count, u, v, du, dv, s, t);
     else
         textureSpan<kAdd, kVary, true, true>(dst, count, u, v, du, dv, s, t);
-}
-
-/// Premultiplied copies of the textures drawn so far, dropped when a texture dies.
-std::unordered_map<const Texture*, std::vector<uint32_t>>& premultipliedCopies() {
-    static auto* copies = new std::unordered_map<const Texture*, std::vector<uint32_t>>();
-    return *copies;
-}
-
-const std::vector<uint32_t>& premultiplied(const Texture* tex) {
-    auto& copies = premultipliedCopies();
-    auto it = copies.find(tex);
-    if (it != copies.end()) return it->second;
-    std::vector<uint32_t>& out = copies[tex];
-    const std::vector<uint8_t>& px = tex->pixels();
-    out.resize(px.size() / 4);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = premultipliedTexel(&px[i * 4]);
-    return out;
 }
 
 using SpanFn = void (*)(uint8_t*, int, const Span&, const TexView&);
@@ -326,9 +330,7 @@ void rasterTriangle(Image img, PixelVertex v0, PixelVertex v1, PixelVertex v2, c
 
 namespace detail {
 /// Called by a dying texture.
-void forgetTexture(const Texture* tex) {
-    if (!premultipliedCopies().empty()) premultipliedCopies().erase(tex);
-}
+void forgetTexture(const Texture*) {}
 }  // namespace detail
 
 void SoftwareRenderer::drawTriangles(Texture* tex, const Vertex* v, int count, BlendMode mode) {
@@ -337,7 +339,16 @@ void SoftwareRenderer::drawTriangles(Texture* tex, const Vertex* v, int count, B
     TexView view;
     if (tex) {
         if (tex->width() <= 0 || tex->height() <= 0) return;
-        view = {premultiplied(tex).data(), tex->width(), tex->height()};
+        // A region samples its rectangle of the page, clamped at the rectangle's edges.
+        Texture* src = tex->page() ? tex->page() : tex;
+        const PixelData px = src->pixels();
+        if (px.size() < size_t(src->width()) * size_t(src->height()) * 4) return;
+        view.px = px.data() + (size_t(tex->pageY()) * size_t(src->width()) + size_t(tex->pageX())) * 4;
+        view.w = tex->width();
+        view.h = tex->height();
+        view.stride = src->width();
+        tex->markDrawn();
+        if (src != tex) src->markDrawn();
     }
     const double sx = double(w_) / design_.width, sy = double(h_) / design_.height;
     Image img{px_.data(), w_, h_};

@@ -27,8 +27,19 @@ public:
     /// Triangles (vertex count a multiple of 3); a null texture draws plain colour.
     virtual void drawTriangles(Texture* tex, const Vertex* v, int count, BlendMode mode) = 0;
     virtual void endFrame() = 0;
-    /// Convenience: the 4 corners of a quad in order bottom-left, bottom-right, top-left, top-right.
+    /// The 4 corners of a quad in order bottom-left, bottom-right, top-left, top-right. A quad
+    /// wholly outside the view area (see setViewArea) is skipped.
     void drawQuad(Texture* tex, const Vertex q[4], BlendMode mode = BlendMode::Alpha);
+    /// The design area the frame shows; quads outside it are not drawn. Empty: no skipping.
+    void setViewArea(Size design) { view_ = design; }
+    Size viewArea() const { return view_; }
+
+protected:
+    /// Draws one quad (two triangles by default; a renderer may have a faster way).
+    virtual void drawQuadVertices(Texture* tex, const Vertex q[4], BlendMode mode);
+
+private:
+    Size view_;
 };
 
 /// CPU rasteriser into an RGBA image of a chosen pixel size (exact fit of the design area).

@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <locale>
 #include <sstream>
-#include <system_error>
 
 namespace eng {
 
@@ -198,7 +189,7 @@ bool parseLine(const std::string& line, std::map<std::string, Store::Value>& out
 
 }  // namespace
 
-std::string FileStore::serialize(const std::map<std::string, Value>& values) {
+std::string serializeStoreText(const std::map<std::string, Store::Value>& values) {
     std::string out = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values) {
         if (const bool* b = std::get_if<bool>(&value))
@@ -212,8 +203,8 @@ std::string FileStore::serialize(const std::map<std::string, Value>& values) {
     return out;
 }
 
-bool FileStore::parse(const std::string& text, std::map<std::string, Value>& out) {
-    std::map<std::string, Value> values;
+bool parseStoreText(const std::string& text, std::map<std::string, Store::Value>& out) {
+    std::map<std::string, Store::Value> values;
     size_t pos = 0;
     bool first = true, ended = false;
     while (pos < text.size()) {
@@ -232,152 +223,6 @@ bool FileStore::parse(const std::string& text, std::map<std::string, Value>& out
     }
     if (!ended) return false;
     out = std::move(values);
-    return true;
-}
-
-// --- FileStore -----------------------------------------------------------------------------
-
-namespace {
-
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Whole file into `text`; false with `err` set on failure.
-bool readFile(const std::string& path, std::string& text, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return err = errno, false;
-    text.clear();
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, size_t(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// fsync of a folder, so a rename in it is durable. Filesystems that cannot sync a folder
-// (EINVAL) are taken as they are.
-bool syncDir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int rc = ::fsync(fd);
-    int err = errno;
-    ::close(fd);
-    if (rc != 0 && err != EINVAL) return errno = err, false;
-    return true;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// Moves `path` to the first free `path.unreadable-N` without ever replacing a file there.
-// Returns the new name, or empty with `err` set.
-std::string moveAside(const std::string& path, int& err) {
-    for (int n = 1; n < 1000000; ++n) {
-        std::string target = path + ".unreadable-" + std::to_string(n);
-        // link() refuses an existing target, so a file already kept aside is never replaced.
-        if (::link(path.c_str(), target.c_str()) == 0) {
-            ::unlink(path.c_str());  // if this fails, the old name is replaced at the next save,
-            return target;           // and the content stays under the new one
-        }
-        if (errno == EEXIST) continue;
-        // No hard links here (or `path` is a folder): rename into a name that is free now.
-        if (exists(target)) continue;
-        if (::rename(path.c_str(), target.c_str()) == 0) return target;
-        err = errno;
-        return {};
-    }
-    err = EEXIST;
-    return {};
-}
-
-}  // namespace
-
-FileStore::FileStore(std::string dir) : dir_(std::move(dir)) {
-    if (dir_.empty()) dir_ = ".";
-    path_ = dir_ + "/store";
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);  // a failure shows at the first flush
-
-    std::string text;
-    int err = 0;
-    if (readFile(path_, text, err)) {
-        if (parse(text, values_)) return;
-    } else if (err == ENOENT || err == ENOTDIR) {
-        return;  // no saved game yet
-    }
-
-    values_.clear();
-    quarantined_ = moveAside(path_, err);
-    if (!quarantined_.empty()) {
-        syncDir(dir_);
-        std::fprintf(stderr, "tavrin: cannot read the saved game %s; moved it to %s and starting afresh\n",
-                     path_.c_str(), quarantined_.c_str());
-        return;
-    }
-    // It could not be kept aside: never write over it.
-    blocked_ = true;
-    persistent_ = false;
-    warned_ = true;
-    std::fprintf(stderr,
-                 "tavrin: cannot read the saved game %s and cannot move it aside (%s); keeping the game "
-                 "state in memory\n",
-                 path_.c_str(), errnoText(err).c_str());
-}
-
-void FileStore::warnOnce(const std::string& what) {
-    if (warned_) return;
-    warned_ = true;
-    std::fprintf(stderr, "tavrin: cannot save to %s (%s); keeping the game state in memory\n", dir_.c_str(),
-                 what.c_str());
-}
-
-bool FileStore::flush() {
-    if (blocked_) return false;
-    auto fail = [this](const std::string& why) {
-        persistent_ = false;
-        warnOnce(why);
-        return false;
-    };
-
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (ec) return fail(ec.message());
-
-    const std::string tmp = path_ + ".tmp";
-    const std::string data = serialize(values_);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(errnoText(errno));
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail(errnoText(err));
-    }
-    if (!syncDir(dir_)) return fail(errnoText(errno));
-    persistent_ = true;
     return true;
 }
 

@@ -37,28 +37,13 @@ protected:
 /// Keeps values in memory only.
 class MemoryStore : public Store {};
 
-/// Keeps values in DIR/store. Every flush writes DIR/store.tmp, fsyncs it, renames it over
-/// DIR/store and fsyncs DIR, so a crash leaves the old or the new file, never a torn one.
-/// A file that cannot be read is renamed to DIR/store.unreadable-N and the store starts empty.
-/// If DIR cannot be written, values live in memory and one line on stderr says so.
-class FileStore : public Store {
-public:
-    explicit FileStore(std::string dir);
-    bool flush() override;
-    const std::string& path() const { return path_; }
-    /// Name the unreadable file was moved to at open, or empty.
-    const std::string& quarantined() const { return quarantined_; }
-    bool isPersistent() const { return persistent_; }
-
-    /// Text form of the values (the file's content) and its parser; false on any fault.
-    static std::string serialize(const std::map<std::string, Value>& values);
-    static bool parse(const std::string& text, std::map<std::string, Value>& out);
-
-private:
-    void warnOnce(const std::string& what);
-    std::string dir_, path_, quarantined_;
-    bool persistent_ = true, warned_ = false;
-    bool blocked_ = false;  // an unreadable file could not be moved aside: never write over it
-};
+/// The saved game as text (what a store file holds):
+///   tavrin-store 1 / "b|i|f KEY VALUE" lines sorted by key / end
+/// Keys are percent-encoded for '%', space and control characters; floats have 9 significant
+/// digits, so they read back bit for bit.
+std::string serializeStoreText(const std::map<std::string, Store::Value>& values);
+/// Parses what serializeStoreText writes into `out`; false (leaving `out` as it was) on any
+/// fault: a line out of the format, a duplicate key, no end line, anything after it.
+bool parseStoreText(const std::string& text, std::map<std::string, Store::Value>& out);
 
 }  // namespace eng

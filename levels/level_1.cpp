@@ -6,7 +6,6 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "screens/Level_Screen.h"
 
 using namespace eng;
 
@@ -106,15 +105,15 @@ void level_1::onTouchesBegan(const TouchBatch& touches, Event*) {
 
     for (int key = 1; key <= 16; ++key) {
         if (keySprites[key]->getBoundingBox().containsPoint(p) && !touchLocked && currentPage == PinPage) {
-            lockTouches();
+            lock(0.5);
             keyPressed(key);
         }
     }
     if (backButton->getBoundingBox().containsPoint(p) && !touchLocked) {
-        lockTouches();
+        lock(0.5);
         back();
     } else if (nextButton->getBoundingBox().containsPoint(p) && !touchLocked && nextButton->isVisible()) {
-        lockTouches();
+        lock(0.5);
         next();
     }
 }
@@ -127,13 +126,6 @@ void level_1::onTouchesMoved(const TouchBatch& touches, Event*) {
 
 void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
 
-void level_1::lockTouches() {
-    touchLocked = true;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
-}
-
-void level_1::touch_true() { touchLocked = false; }
-
 // --- keypad -------------------------------------------------------------------------------
 
 void level_1::keyPressed(int key) {
@@ -145,14 +137,14 @@ void level_1::keyPressed(int key) {
         completionCheck();
     } else if (key == kCancelKey) {
         playEffect("tap button.mp3");
-        switchScreen(Level_Screen::createScene(), 1.0);
+        switchTo(ScreenId::LevelSelect, 1.0);
     } else if (key == kClearKey) {
         playEffect("tap button.mp3");
         clearEntry();
     } else if (key == kConfirmKey && entryComplete) {
         playEffect("tap button.mp3");
         for (int p = 1; p <= 4; ++p) storeInt(digitKey(p).c_str(), pinDigits[p]);
-        switchScreen(Level_Screen::createScene(), 1.0);
+        switchTo(ScreenId::LevelSelect, 1.0);
     }
 }
 
@@ -213,7 +205,7 @@ void level_1::back() {
     if (currentPage == NamePage) {
         playEffect("tap button.mp3");
         pressEffect(backButton);
-        switchScreen(Level_Screen::createScene(), 1.0);
+        switchTo(ScreenId::LevelSelect, 1.0);
         return;
     }
     currentPage = NamePage;

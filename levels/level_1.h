@@ -13,7 +13,7 @@ class Label;
 class Sprite;
 }  // namespace eng
 
-class level_1 : public eng::Layer, public eng::TextBoxDelegate {
+class level_1 : public ScreenLayer, public eng::TextBoxDelegate {
 public:
     static level_1* create() { return createScreen<level_1>(); }
     static eng::Scene* createScene() { return createScreenScene<level_1>(); }
@@ -23,7 +23,6 @@ public:
     void onTouchesMoved(const eng::TouchBatch& touches, eng::Event* event);
     void onTouchesEnded(const eng::TouchBatch& touches, eng::Event* event);
 
-    void touch_true();
     /// Brings the PIN page in line with the store: shows the stored PIN when one was
     /// completed, otherwise drops the filled-place flags of a partial entry.
     void password_chack();
@@ -37,7 +36,6 @@ public:
     enum Page : int { NamePage = 0, PinPage = 1 };
 
 private:
-    void lockTouches();
     void keyPressed(int key);
     void digitEntry(int digit);
     void completionCheck();
@@ -58,7 +56,6 @@ private:
     eng::Sprite* keypadBoard;
     eng::Sprite* keySprites[17];    // 1..16
     eng::Label* pinDigitLabels[5];  // 1..4
-    bool touchLocked;
     bool entryComplete;
     int currentPage;
     int pinDigits[5];  // 1..4

@@ -8,8 +8,6 @@
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "levels/level_3.h"
-#include "screens/Main_Screen.h"
 
 using namespace eng;
 
@@ -162,14 +160,12 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
 
     if (noticeOpen) {
         if (hit(okButton)) {
-            touchLocked = true;
-            scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+            lock(0.5);
             playEffect("tap button.mp3");
             pressEffect(okButton);
-            switchScreen(level_3::createScene(), 1.0);
+            switchTo(ScreenId::CashMachine, 1.0);
         } else if (hit(cancelButton)) {
-            touchLocked = true;
-            scheduleOnce("touch_true", 0.8, [this] { touch_true(); });
+            lock(0.8);
             playEffect("tap button.mp3");
             pressEffect(cancelButton);
             scheduleOnce("layer_open", 0.5, [this] { layer_open(); });
@@ -192,8 +188,7 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
 }
 
 void level_2::previousShop() {
-    touchLocked = true;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    lock(0.5);
     playEffect("tap button.mp3");
     pressEffect(backButton);
     shopIndex -= 1;
@@ -206,8 +201,7 @@ void level_2::previousShop() {
 }
 
 void level_2::nextShop() {
-    touchLocked = true;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    lock(0.5);
     playEffect("tap button.mp3");
     pressEffect(nextButton);
     shopIndex += 1;
@@ -224,7 +218,7 @@ void level_2::goHome() {
     homeButton->runAction(Sequence::create(
         {ScaleTo::create(0.2, designX(0.5), designY(0.5)),
          ScaleTo::create(0.2, float(double(designX(1)) * 0.6), float(double(designY(1)) * 0.6))}));
-    switchScreen(Main_Screen::createScene(), 1.0);
+    switchTo(ScreenId::MainMenu, 1.0);
 }
 
 void level_2::touchItem(int s, int k, Vec2 p) {
@@ -273,7 +267,7 @@ void level_2::pay() {
     int x = randomInt(533, 670);
     int y = randomInt(150, 220);
     bought->runAction(MoveTo::create(0.5, {float(x), float(y)}));
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    unlockAfter(0.5);
 }
 
 void level_2::onTouchesEnded(const TouchBatch& touches, Event*) {
@@ -287,17 +281,14 @@ void level_2::onTouchesCancelled(const TouchBatch& touches, Event* event) { onTo
 void level_2::dropPicked() {
     pickedShop = 0;
     pickedItem = 0;
-    scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+    unlockAfter(0.5);
     removeChildByTag(kDragTag, true);
 }
-
-void level_2::touch_true() { touchLocked = false; }
 
 void level_2::girl_animation() {
     girlSprite->runAction(walk(
         {"girl_anim_2.png", "girl_anim_3.png", "girl_anim_4.png", "girl_anim_5.png", "girl_anim_1.png"}));
-    touchLocked = true;
-    scheduleOnce("touch_true", 1.0, [this] { touch_true(); });
+    lock(1.0);
 }
 
 void level_2::layer_open() {
@@ -307,6 +298,6 @@ void level_2::layer_open() {
     } else {
         noticeOpen = true;
         noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
-        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+        unlockAfter(0.5);
     }
 }

@@ -12,7 +12,7 @@ class ParticleSystem;
 class Sprite;
 }  // namespace eng
 
-class level_2 : public eng::Layer {
+class level_2 : public ScreenLayer {
 public:
     static level_2* create() { return createScreen<level_2>(); }
     static eng::Scene* createScene() { return createScreenScene<level_2>(); }
@@ -24,7 +24,6 @@ public:
     /// A touch the platform takes away ends like a lifted one: the dragged copy goes unpaid.
     void onTouchesCancelled(const eng::TouchBatch& touches, eng::Event* event);
 
-    void touch_true();
     /// The forward walk; locks touches for 1.0 s unless a release is already pending.
     void girl_animation();
     /// Opens the notice when closed, closes it when open.
@@ -64,7 +63,6 @@ private:
     eng::Label* priceLabels[8][10];  // [1..6][1..9]
     eng::Label* balanceLabel;
     eng::ParticleSystem* sparkleEffect;
-    bool touchLocked;
     bool noticeOpen;
     int shopIndex;   // shop shown minus one, 0..5
     int pickedShop;  // 0 when nothing is dragged

@@ -2,6 +2,7 @@
 #include "level_3.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/CommanBridge.h"
@@ -10,9 +11,6 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "levels/level_2.h"
-#include "screens/Level_Screen.h"
-#include "screens/Main_Screen.h"
 
 using namespace eng;
 
@@ -25,6 +23,8 @@ constexpr Color3B kRed{255, 0, 0};
 // Notes paid out for the amounts "100", "500", "1000", "2000".
 constexpr int32_t kNotesForAmount[5] = {0, 1, 5, 10, 20};
 constexpr int kMaxNotes = 20;
+// Keys of the machine's keypad that are not digits 1..9.
+constexpr int kZeroKey = 11, kCancelKey = 13, kClearKey = 14, kEnterKey = 16;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
 
@@ -35,6 +35,16 @@ Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, boo
     l->setVisible(visible);
     parent->addChild(l, 0);
     return l;
+}
+
+// One note paid out: 100 more, held at the largest 32-bit balance instead of wrapping.
+void addNoteToBalance() {
+    constexpr int32_t kNote = 100;
+    const int32_t balance = store().getIntegerForKey(keys::Current_Balence);
+    const int32_t next = balance > std::numeric_limits<int32_t>::max() - kNote
+                             ? std::numeric_limits<int32_t>::max()
+                             : balance + kNote;
+    storeInt(keys::Current_Balence, next);
 }
 
 std::string storedBalance() {
@@ -211,13 +221,13 @@ void level_3::noticeTap(Vec2 p) {
         lock(0.5);
         playEffect("tap button.mp3");
         pressEffect(okButton);
-        switchScreen(level_2::createScene(), 1.0);
+        switchTo(ScreenId::Shop, 1.0);
     }
     if (!touchLocked && cancelButton->isVisible() && hits(cancelButton, p)) {
         lock(0.8);
         playEffect("tap button.mp3");
         pressEffect(cancelButton);
-        switchScreen(Level_Screen::createScene(), 1.0);
+        switchTo(ScreenId::LevelSelect, 1.0);
     }
 }
 
@@ -228,12 +238,12 @@ void level_3::machineTap(Vec2 p) {
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[3]);
-        switchScreen(level_3::createScene(), 0.5);
+        switchTo(ScreenId::CashMachine, 0.5);
     } else if (shownAndFree(anotherLabels[4])) {  // "No"
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[4]);
-        switchScreen(Level_Screen::createScene(), 0.5);
+        switchTo(ScreenId::LevelSelect, 0.5);
     } else if (shownAndFree(menuLabels[1])) {  // "Balance Inquiry"
         playEffect("click.mp3");
         lock(0.5);
@@ -270,7 +280,7 @@ void level_3::machineTap(Vec2 p) {
         touchListener->setEnabled(false);
         homeButton->runAction(Sequence::create({ScaleTo::create(0.2, 0.5f * designX(1), 0.5f * designY(1)),
                                                 ScaleTo::create(0.2, 0.6f * designX(1), 0.6f * designY(1))}));
-        switchScreen(Main_Screen::createScene(), 1.0);
+        switchTo(ScreenId::MainMenu, 1.0);
     }
 }
 
@@ -339,8 +349,8 @@ void level_3::keyTap(int key) {
     lock(0.5);
     pressEffect(keySprites[key]);
 
-    if (key <= 9 || key == 11) {
-        int digit = key == 11 ? 0 : key;
+    if (key <= 9 || key == kZeroKey) {
+        int digit = key == kZeroKey ? 0 : key;
         if (!pinComplete) {
             for (int i = 1; i <= 4; ++i) {
                 if (pinDigitLabels[i]->isVisible()) continue;
@@ -354,7 +364,7 @@ void level_3::keyTap(int key) {
         bool allShown = true;
         for (int i = 1; i <= 4; ++i) allShown = allShown && pinDigitLabels[i]->isVisible();
         if (allShown) pinComplete = true;
-    } else if (key == 13) {  // cancel
+    } else if (key == kCancelKey) {
         if (transaction == PinChange) {
             hideDigits();
             for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
@@ -366,12 +376,12 @@ void level_3::keyTap(int key) {
             arrowStep = 4;
             resetTopLabels();
         }
-    } else if (key == 14) {  // clear
+    } else if (key == kClearKey) {
         playEffect("tap button.mp3");
         hideDigits();
         pinComplete = false;
         resetTopLabels();
-    } else if (key == 16) {  // enter
+    } else if (key == kEnterKey) {
         if (!pinComplete) return;
         if (transaction == PinChange) {
             for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
@@ -450,14 +460,7 @@ void level_3::hideDigits() {
     for (int i = 1; i <= 4; ++i) pinDigitLabels[i]->setVisible(false);
 }
 
-void level_3::lock(double seconds) {
-    touchLocked = true;
-    scheduleOnce("touch_true", seconds, [this] { touch_true(); });
-}
-
 // --- timed operations ----------------------------------------------------------------------
-
-void level_3::touch_true() { touchLocked = false; }
 
 void level_3::scale_Card() {
     if (cardInserted) {
@@ -531,13 +534,13 @@ void level_3::doller_animation() {
 
 void level_3::doller_Count() {
     if (notesLeft == 1) {
-        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
-        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        unlockAfter(0.5);
+        addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
     } else {
         touchLocked = true;
         notesLeft -= 1;
-        storeInt(keys::Current_Balence, store().getIntegerForKey(keys::Current_Balence) + 100);
+        addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
         doller_animation();
     }
@@ -547,7 +550,7 @@ void level_3::layer_open() {
     if (!noticeOpen) {
         noticeOpen = true;
         noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
-        scheduleOnce("touch_true", 0.5, [this] { touch_true(); });
+        unlockAfter(0.5);
     } else {
         noticeOpen = false;
         noticeLayer->runAction(ScaleTo::create(0.5, 0));

@@ -13,7 +13,7 @@ class Label;
 class Sprite;
 }  // namespace eng
 
-class level_3 : public eng::Layer {
+class level_3 : public ScreenLayer {
 public:
     static level_3* create() { return createScreen<level_3>(); }
     static eng::Scene* createScene() { return createScreenScene<level_3>(); }
@@ -23,7 +23,6 @@ public:
     void onTouchesMoved(const eng::TouchBatch& touches, eng::Event* event);
     void onTouchesEnded(const eng::TouchBatch& touches, eng::Event* event);
 
-    void touch_true();
     /// Inserts the card when it is out, ejects it when it is in.
     void scale_Card();
     /// One step of the pointing arrow; calls itself again when the step ends.
@@ -49,7 +48,6 @@ public:
     };
 
 private:
-    void lock(double seconds);
     void noticeTap(eng::Vec2 p);
     void machineTap(eng::Vec2 p);
     void keyTap(int key);
@@ -96,7 +94,6 @@ private:
     eng::Sprite* noticeText;
     eng::Sprite* homeButton;
     bool cardInserted;
-    bool touchLocked;
     bool pinComplete;
     bool pinMatches;
     bool noticeOpen;

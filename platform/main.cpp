@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The game binary: parses the command line and hands over to a platform.
+// The game binary: parses the command line and hands over to a platform. Built twice: `tavrin`
+// (with the desktop window when SDL2 is there) and `tavrin-headless` (always headless, linked
+// without SDL2 and SDL2_mixer, so a QA script starts without loading them).
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/sdl/desktop.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -16,8 +19,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrin: %s (see --help)\n", error.c_str());
         return 2;
     }
+#ifdef TAVRIN_HEADLESS_ONLY
+    options.headless = true;  // tavrin-headless: no window, and none of the desktop's libraries
+#endif
     if (options.help) {
         std::fputs(usageText(options.exePath).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tavrin %s\n", TAVRIN_VERSION);
         return 0;
     }
     if (options.headless) return runHeadless(options);

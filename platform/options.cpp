@@ -6,14 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/GameApp.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/native.h"
-#include "engine/plugin.h"
-#include "engine/ref.h"
-#include "engine/texture.h"
-
 namespace {
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
@@ -49,7 +41,8 @@ std::string usageText(const std::string& program) {
            "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
            "  --verbose          debug log and platform log to stderr\n"
-           "  --help             this text\n";
+           "  --version          prints the version (tavrin X.Y.Z)\n"
+           "  -h, --help         this text\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -93,6 +86,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             if (!flag(out.verbose)) return false;
         } else if (name == "--help" || name == "-h") {
             if (!flag(out.help)) return false;
+        } else if (name == "--version") {
+            if (!flag(out.version)) return false;
         } else if (name == "--script") {
             if (!takesValue("a file")) return false;
             if (value.empty()) return error = "--script needs a file", false;
@@ -119,47 +114,4 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         }
     }
     return true;
-}
-
-namespace {
-const char* priorityLetter(eng::LogPriority p) {
-    switch (p) {
-        case eng::LogPriority::Verbose:
-            return "V";
-        case eng::LogPriority::Debug:
-            return "D";
-        case eng::LogPriority::Info:
-            return "I";
-        case eng::LogPriority::Warn:
-            return "W";
-        case eng::LogPriority::Error:
-            return "E";
-    }
-    return "?";
-}
-}  // namespace
-
-void sendLogsToStderr() {
-    eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
-        std::fprintf(stderr, "%s/%s: %s\n", priorityLetter(p), tag.c_str(), line.c_str());
-    });
-}
-
-eng::Application* startGame() {
-    tavrin_start(eng::native::currentEnv());
-    eng::Application* app = eng::Application::getInstance();
-    if (!app) {
-        std::fprintf(stderr, "tavrin: the game made no application object\n");
-        return nullptr;
-    }
-    app->initGLContextAttrs();
-    return app;
-}
-
-void shutdownGame() {
-    eng::Director::instance().reset();
-    eng::TextureCache::instance().clear();
-    eng::AutoreleasePool::instance().drain();
-    eng::plugin::setUrlOpener(nullptr);
 }

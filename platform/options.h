@@ -15,26 +15,11 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool help = false;
-    std::string exePath;  // argv[0]
+    bool version = false;  // --version
+    std::string exePath;   // argv[0]
 };
 
 /// Parses argv. On a bad command line returns false and sets `error` to a one-line message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 /// The text printed for --help.
 std::string usageText(const std::string& program);
-
-/// Runs the game in a desktop window (platform/sdl). Returns the process exit code.
-int runDesktop(const Options& options);
-
-/// --verbose: the debug log and the platform log ("D/tag: line") go to stderr.
-void sendLogsToStderr();
-
-namespace eng {
-class Application;
-}
-
-/// The launch as a host runs it, up to the window: the start entry, then the render-surface
-/// attributes. Null (with a line on stderr) if the game made no application object.
-eng::Application* startGame();
-/// Ends every scene, frees the pictures they used and forgets the link opener.
-void shutdownGame();

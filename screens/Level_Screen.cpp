@@ -8,10 +8,6 @@
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "levels/level_1.h"
-#include "levels/level_2.h"
-#include "levels/level_3.h"
-#include "screens/Main_Screen.h"
 
 using namespace eng;
 
@@ -117,13 +113,13 @@ void Level_Screen::openLevel(int index) {
     sparkleEffect->resetSystem();
     switch (index) {
         case 0:
-            switchScreen(level_1::createScene(), 1.0);
+            switchTo(ScreenId::CardSetUp, 1.0);
             break;
         case 1:
-            switchScreen(level_3::createScene(), 1.0);
+            switchTo(ScreenId::CashMachine, 1.0);
             break;
         default:
-            switchScreen(level_2::createScene(), 0.5);
+            switchTo(ScreenId::Shop, 0.5);
             break;
     }
 }
@@ -133,7 +129,7 @@ void Level_Screen::goHome() {
     touchListener->setEnabled(false);
     homeButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(0.5), designY(0.5)),
                                             ScaleTo::create(0.2, designX(0.6), designY(0.6))}));
-    switchScreen(Main_Screen::createScene(), 1.0);
+    switchTo(ScreenId::MainMenu, 1.0);
 }
 
 void Level_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
@@ -147,5 +143,5 @@ void Level_Screen::onTouchesEnded(const TouchBatch&, Event*) {}
 void Level_Screen::onKeyReleased(int keyCode) {
     if (keyCode != KEY_BACK) return;
     setKeypadEnabled(false);
-    switchScreen(Main_Screen::createScene(), 0.7);
+    switchTo(ScreenId::MainMenu, 0.7);
 }

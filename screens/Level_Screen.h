@@ -11,7 +11,7 @@ class ParticleSystem;
 class Sprite;
 }  // namespace eng
 
-class Level_Screen : public eng::Layer {
+class Level_Screen : public ScreenLayer {
 public:
     static Level_Screen* create() { return createScreen<Level_Screen>(); }
     static eng::Scene* createScene() { return createScreenScene<Level_Screen>(); }

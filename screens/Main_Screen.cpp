@@ -9,7 +9,6 @@
 #include "engine/particles.h"
 #include "engine/plugin.h"
 #include "engine/sprite.h"
-#include "screens/Level_Screen.h"
 
 using namespace eng;
 
@@ -141,7 +140,7 @@ void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
         pressEffect(playButton);
         sparkleEffect->setPosition(playButton->getPosition());
         sparkleEffect->resetSystem();
-        switchScreen(Level_Screen::createScene(), 1.0);
+        switchTo(ScreenId::LevelSelect, 1.0);
     } else if (moreAppsButton->getBoundingBox().containsPoint(p)) {
         touchListener->setEnabled(false);
         pressEffect(moreAppsButton);

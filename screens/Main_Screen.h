@@ -10,7 +10,7 @@ class ParticleSystem;
 class Sprite;
 }  // namespace eng
 
-class Main_Screen : public eng::Layer {
+class Main_Screen : public ScreenLayer {
 public:
     static Main_Screen* create() { return createScreen<Main_Screen>(); }
     static eng::Scene* createScene() { return createScreenScene<Main_Screen>(); }

@@ -5,7 +5,6 @@
 #include "app/GameApp.h"
 #include "engine/plugin.h"
 #include "engine/sprite.h"
-#include "screens/Main_Screen.h"
 
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
@@ -24,5 +23,5 @@ void SplashScreen::gotoHome() {
     eng::plugin::review().init();
     eng::plugin::analytics().init();
     CommanBridge::getInstance()->loadPluginKit();
-    eng::Director::instance().replaceScene(Main_Screen::createScene());
+    switchTo(ScreenId::MainMenu, 0);
 }

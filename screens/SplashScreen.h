@@ -3,7 +3,7 @@
 #pragma once
 #include "app/ScreenFrame.h"
 
-class SplashScreen : public eng::Layer {
+class SplashScreen : public ScreenLayer {
 public:
     static SplashScreen* create() { return createScreen<SplashScreen>(); }
     static eng::Scene* createScene() { return createScreenScene<SplashScreen>(); }

@@ -43,6 +43,10 @@ expect_run 2 "--headless takes no value" --headless=yes
 expect_run 2 "cannot read the script" --headless --script "$work/none.qa" --data-dir "$work/d"
 expect_run 0 "" --help
 grep -q -- "--data-dir DIR" "$work/out" || fail "--help does not list --data-dir"
+grep -q -- "--version" "$work/out" || fail "--help does not list --version"
+expect_run 0 "" --version
+grep -Eqx "tavrin [0-9]+\.[0-9]+\.[0-9]+" "$work/out" || fail "--version printed: $(cat "$work/out")"
+expect_run 2 "--version takes no value" --version=2
 
 # --- a bad script runs nothing ---------------------------------------------------------------
 cat >"$work/bad.qa" <<'QA'

@@ -7,7 +7,7 @@
 set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run compare identify; do
+for tool in xvfb-run compare identify convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-desktop-script.XXXXXX")
@@ -75,10 +75,11 @@ for f in menu level; do
 done
 
 # The window's size: 3:4 fitted to the screen by default, the whole screen with --fullscreen
-# (the design area stretched to it).
+# (the game in its largest 3:4 area, centred, black bars beside it).
 printf 'wait 3.5\nscreenshot shot.png\n' >"$work/size.qa"
 mkdir -p "$work/size-headless"
-(cd "$work/size-headless" && "$tavrin" --headless --window 800x800 --script "$work/size.qa" >/dev/null 2>&1)
+(cd "$work/size-headless" && "$tavrin" --headless --window 600x800 --script "$work/size.qa" >/dev/null 2>&1)
+convert "$work/size-headless/shot.png" -background black -gravity center -extent 800x800 "$work/size-headless/boxed.png"
 for mode in default fullscreen; do
     mkdir -p "$work/size-$mode"
     flag=
@@ -91,9 +92,9 @@ size=$(identify -format '%wx%h' "$work/size-default/shot.png" 2>&1)
 [ "$size" = 540x720 ] || fail "the default window on an 800x800 screen is $size, not the fitted 3:4 540x720"
 size=$(identify -format '%wx%h' "$work/size-fullscreen/shot.png" 2>&1)
 [ "$size" = 800x800 ] || fail "the full-screen window is $size, not the screen's 800x800"
-near=$(rmse "$work/size-fullscreen/shot.png" "$work/size-headless/shot.png")
+near=$(rmse "$work/size-fullscreen/shot.png" "$work/size-headless/boxed.png")
 awk -v n="${near:-1}" 'BEGIN { exit !(n < 0.25) }' ||
-    fail "the full-screen picture is not the headless one at 800x800 (difference $near)"
+    fail "the full-screen picture is not the headless one at 600x800 between bars (difference $near)"
 
 # A bad script is reported before any window opens.
 printf 'wait 1\ntap 1\n' >"$work/bad.qa"

@@ -1,10 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The game in a real window under Xvfb, played with real X pointer and key events (xdotool):
-# main menu -> play -> the review dialog -> level select -> the card level's name box typed into
-# -> back -> Escape to the main menu -> Escape and "Yes" in the exit dialog. Every screen is
-# compared with the headless screenshot of the same moment; a resize and the focus going to a
-# dialog (background / foreground) are part of the walk.
+# main menu -> more apps behind the grown-ups' gate (a wrong answer opens nothing, the right one
+# opens the link) -> play -> the review dialog -> level select -> the card level's name box
+# typed into -> back -> Escape to the main menu -> Escape and "Yes" in the exit dialog. Every
+# screen is compared with the headless screenshot of the same moment; a resize and the window
+# hidden and shown again (background / foreground) are part of the walk.
 #   tests/desktop_window.test.sh TAVRIN
 set -u
 tavrin=$1
@@ -56,6 +57,8 @@ fail() {
 }
 finish() {
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    # TAVRIN_KEEP_SHOTS=DIR keeps the window's screenshots there
+    [ -n "${TAVRIN_KEEP_SHOTS:-}" ] && mkdir -p "$TAVRIN_KEEP_SHOTS" && cp "$work"/*.png "$TAVRIN_KEEP_SHOTS/"
     if [ "$failures" -ne 0 ]; then
         echo "--- game log" >&2
         grep -v '^x=' "$log" >&2
@@ -76,7 +79,6 @@ pid=$!
 
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 [ -n "$wid" ] || { fail "no window titled Tavrin"; finish; }
-root=$(xdotool search --maxdepth 0 --name '' | head -n 1)
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
 
@@ -110,40 +112,52 @@ wait_for() {
     return 1
 }
 
-# find_dialog: a top-level window that is neither the root nor the game, found under the pointer
-# (the dialogs' titles are not readable by xdotool search)
-find_dialog() {
-    eval "$(xdotool getdisplaygeometry --shell)"
-    moves=""
-    y=20
-    while [ $y -lt "$HEIGHT" ]; do
-        x=20
-        while [ $x -lt "$WIDTH" ]; do
-            moves="$moves mousemove $x $y getmouselocation --shell"
-            x=$((x + 60))
-        done
-        y=$((y + 40))
-    done
-    # shellcheck disable=SC2086
-    xdotool $moves | awk -F= -v a="$root" -v b="$wid" '/^WINDOW=/ { if ($2 != a && $2 != b) { print $2; exit } }'
-}
-
-# wait_dialog SECONDS: the dialog's window id, or empty
-wait_dialog() {
+# logged TEXT SECONDS: waits until the game's log has a line with TEXT (fixed string)
+logged() {
     i=0
-    while [ $i -lt $(($1 * 2)) ]; do
-        dialog=$(find_dialog)
-        [ -n "$dialog" ] && return 0
-        sleep 0.5
+    while [ $i -lt $(($2 * 4)) ]; do
+        grep -qF "$1" "$log" && return 0
+        sleep 0.25
         i=$((i + 1))
     done
     return 1
 }
 
-# click X Y: the left button at design point (X, Y) of the window as it is now
+# click X Y: the left button at design point (X, Y) of the window as it is now (the game is the
+# largest 3:4 area of the window, centred)
 click() {
     geometry
-    xdotool mousemove --window "$wid" "$(($1 * WIDTH / 768))" "$(((1024 - $2) * HEIGHT / 1024))" click 1
+    gw=$WIDTH gh=$HEIGHT
+    if [ $((WIDTH * 4)) -gt $((HEIGHT * 3)) ]; then gw=$(((HEIGHT * 3 + 2) / 4)); else gh=$(((WIDTH * 4 + 1) / 3)); fi
+    xdotool mousemove --window "$wid" "$(((WIDTH - gw) / 2 + $1 * gw / 768))" \
+        "$(((HEIGHT - gh) / 2 + (1024 - $2) * gh / 1024))" click 1
+}
+
+# gate_answer N: the product asked by the Nth grown-ups' gate of this run (from the log)
+gate_answer() {
+    sed -n "s/^grown-ups' gate: \([0-9]*\) x \([0-9]*\)$/\1 \2/p" "$log" | sed -n "$1p" |
+        awk '{ print $1 * $2 }'
+}
+
+# gate_key K: a key of the gate's number pad: 0-9, K (OK), C (cancel)
+gate_key() {
+    case $1 in
+        1) click 234 590 ;; 2) click 384 590 ;; 3) click 534 590 ;;
+        4) click 234 478 ;; 5) click 384 478 ;; 6) click 534 478 ;;
+        7) click 234 366 ;; 8) click 384 366 ;; 9) click 534 366 ;;
+        0) click 384 254 ;; K) click 534 254 ;; C) click 384 138 ;;
+    esac
+    sleep 0.1
+}
+
+# gate_type DIGITS: the digits on the number pad, then OK
+gate_type() {
+    digits=$1
+    while [ -n "$digits" ]; do
+        gate_key "${digits%"${digits#?}"}"
+        digits=${digits#?}
+    done
+    gate_key K
 }
 
 big=$work/ref-768x1024
@@ -163,8 +177,28 @@ geometry
 wait_for menu-small "$small/menu.png" "$small/level.png" 5
 sleep 3 # the buttons fly in and settle
 
-# The more-apps button opens our web page in the browser, through SDL and no shell.
+# More apps: the grown-ups' gate comes first. A wrong answer opens nothing.
 click 575 140
+logged "grown-ups' gate: " 5 || { fail "more apps did not show the grown-ups' gate"; finish; }
+sleep 0.3
+shot gate
+wrong=$(($(gate_answer 1) + 1))
+gate_type $wrong
+logged "grown-ups' gate: not passed" 5 || fail "a wrong answer ($wrong) did not close the gate"
+sleep 1
+[ -e "$work/opened" ] && fail "a wrong answer at the gate opened the browser: $(cat "$work/opened")"
+sleep 0.5 # the menu takes touches again
+
+# The right answer: the link goes to the browser, through SDL and no shell.
+click 575 140
+i=0
+while [ -z "$(gate_answer 2)" ] && [ $i -lt 20 ]; do
+    sleep 0.25
+    i=$((i + 1))
+done
+[ -n "$(gate_answer 2)" ] || { fail "more apps did not show the gate a second time"; finish; }
+sleep 0.3
+gate_type "$(gate_answer 2)"
 i=0
 while [ ! -s "$work/opened" ] && [ $i -lt 20 ]; do
     sleep 0.25
@@ -174,29 +208,32 @@ if [ -s "$work/opened" ]; then
     [ "$(head -n 1 "$work/opened")" = 1 ] && sed -n 2p "$work/opened" | grep -q '^https://' ||
         fail "the browser was not given one https link: $(cat "$work/opened")"
 else
-    fail "clicking more apps opened nothing"
+    fail "the right answer at the gate opened nothing"
 fi
 sleep 1.2 # the menu takes touches again
 
-# Play: the level select asks for an ad; the desktop has none, so the review dialog comes.
+# Play: the level select asks for an ad; the desktop has none, so the review dialog comes, in
+# the game; Escape is "Remind me later".
 tries=0
 until [ $tries -ge 3 ]; do
     click 367 234
-    wait_dialog 5 && break
+    logged "dialog: Do you like Tavrin?" 5 && break
     tries=$((tries + 1))
 done
-[ -n "${dialog:-}" ] || { fail "no review dialog after clicking play"; finish; }
-xdotool windowfocus --sync "$dialog" key Escape # Escape: "Remind me later"
-sleep 0.5
-[ -z "$(find_dialog)" ] || fail "the review dialog is still open after Escape"
+grep -qF "dialog: Do you like Tavrin?" "$log" || { fail "no review dialog after clicking play"; finish; }
+sleep 0.3
+shot review
+xdotool key Escape
+logged "dialog answer: Remind me later" 5 || fail "Escape did not answer the review dialog"
 
-# The focus went to the dialog: the game was in the background and comes back with the focus.
-xdotool windowfocus --sync "$wid"
+# Hidden, the game is in the background; shown again it comes back.
+xdotool windowunmap --sync "$wid"
+logged "analytics: session stopped" 5 || fail "hiding the window did not put the game in the background"
+xdotool windowmap --sync "$wid"
 xdotool windowsize --sync "$wid" 768 1024
 sleep 0.5
-grep -q "analytics: session stopped" "$log" || fail "losing the focus did not put the game in the background"
+logged "analytics: session started" 5 || fail "showing the window did not bring the game back"
 wait_for level "$big/level.png" "$big/menu.png" 10 || finish
-grep -q "analytics: session started" "$log" || fail "getting the focus back did not bring the game back"
 
 # Into the card level; typing goes into the name box through SDL's text input.
 click 135 322
@@ -226,11 +263,13 @@ sleep 0.5
 xdotool key Escape
 wait_for menu-again "$big/menu-again.png" "$big/level.png" 10
 
-# Escape on the main menu: the exit dialog; Return is "Yes" and the game ends.
+# Escape on the main menu: the exit dialog, in the game; Return is "Yes" and the game ends.
 sleep 1.5
 xdotool key Escape
-if wait_dialog 10; then
-    xdotool windowfocus --sync "$dialog" key Return
+if logged "dialog: Do you want to quit?" 10; then
+    sleep 0.3
+    shot quit
+    xdotool key Return
     i=0
     while kill -0 "$pid" 2>/dev/null && [ $i -lt 40 ]; do
         sleep 0.25

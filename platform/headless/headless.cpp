@@ -29,9 +29,11 @@
 #include "engine/plugin.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
-#include "engine/store.h"
 #include "engine/texture.h"
 #include "engine/view.h"
+#include "platform/host.h"
+#include "platform/posix/assets_dir.h"
+#include "platform/posix/file_store.h"
 #include "qa_script.h"
 
 namespace fs = std::filesystem;
@@ -435,10 +437,51 @@ std::string makeTempDir() {
     return buf.data();
 }
 
+// The script as the platform's loop: the simulated clock (or the script platform's).
+class HeadlessLoop : public platform::Loop {
+public:
+    HeadlessLoop(const Options& options, const std::vector<qa::Command>& commands, HeadlessHost& host,
+                 HeadlessReview& review, HeadlessAnalytics& analytics, std::vector<std::string>* screenshots,
+                 ScriptPlatform* platform)
+        : options_(options),
+          commands_(commands),
+          host_(host),
+          review_(review),
+          analytics_(analytics),
+          screenshots_(screenshots),
+          platform_(platform) {}
+
+    bool open() override { return !platform_ || platform_->open(); }
+    eng::Size frameSize() const override {
+        if (platform_) return platform_->frameSize();
+        return {float(options_.windowWidth), float(options_.windowHeight)};
+    }
+    // Without a platform the engine only records what would be heard.
+    std::unique_ptr<eng::AudioBackend> openAudio() override {
+        return platform_ ? platform_->openAudio() : nullptr;
+    }
+    int run() override {
+        Runner runner(host_, review_, analytics_, options_.windowWidth, options_.windowHeight, screenshots_,
+                      platform_);
+        for (const auto& c : commands_)
+            if (int code = runner.run(c)) return code;
+        return 0;
+    }
+
+private:
+    const Options& options_;
+    const std::vector<qa::Command>& commands_;
+    HeadlessHost& host_;
+    HeadlessReview& review_;
+    HeadlessAnalytics& analytics_;
+    std::vector<std::string>* screenshots_;
+    ScriptPlatform* platform_;
+};
+
 }  // namespace
 
 int runHeadless(const Options& options, std::vector<std::string>* screenshots, ScriptPlatform* platform) {
-    if (!eng::assets::locateDefault(options.exePath)) {
+    if (!posix::locateAssets(options.exePath)) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
     }
@@ -465,48 +508,22 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
         }
     }
 
-    if (options.verbose) sendLogsToStderr();
-    eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
-    eng::AudioEngine::instance().setBackend(nullptr);  // the engine records what would be heard
-
     HeadlessHost host;
-    host.install();
-    auto reviewOwned = std::make_unique<HeadlessReview>();
-    auto analyticsOwned = std::make_unique<HeadlessAnalytics>();
-    HeadlessReview& review = *reviewOwned;
-    HeadlessAnalytics& analytics = *analyticsOwned;
-    eng::plugin::install(std::move(reviewOwned));
-    eng::plugin::install(std::move(analyticsOwned));
-    eng::plugin::setUrlOpener(&recordUrl);
+    auto review = std::make_unique<HeadlessReview>();
+    auto analytics = std::make_unique<HeadlessAnalytics>();
+    HeadlessLoop loop(options, commands, host, *review, *analytics, screenshots, platform);
 
-    if (options.seed) eng::seedRandom(*options.seed);
-    eng::Director& director = eng::Director::instance();
-    director.setView(std::make_unique<eng::View>(
-        "Tavrin", eng::Size{float(options.windowWidth), float(options.windowHeight)}));
+    platform::Services services;
+    if (options.verbose) services.installLogSinks = &platform::logToStderr;
+    services.store = std::make_unique<posix::FileStore>(dataDir);
+    services.seed = options.seed;
+    services.installHost = [&host] { host.install(); };
+    services.uninstallHost = [&host] { host.uninstall(); };
+    services.review = std::move(review);
+    services.analytics = std::move(analytics);
+    services.openUrl = &recordUrl;
+    const int code = platform::runGame(services, loop);
 
-    // The launch, as a host runs it.
-    eng::Application* app = startGame();
-    int code = 0;
-    if (!app) {
-        code = 1;
-    } else {
-        if (platform && !platform->prepare()) {
-            code = 1;
-        } else {
-            app->applicationDidFinishLaunching();
-            Runner runner(host, review, analytics, options.windowWidth, options.windowHeight, screenshots,
-                          platform);
-            for (const auto& c : commands)
-                if ((code = runner.run(c)) != 0) break;
-        }
-    }
-
-    // Shutdown: every scene, then the pictures they used.
-    shutdownGame();
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    host.uninstall();
-    eng::Store::setInstance(nullptr);
     if (!tempDir.empty()) {
         std::error_code ec;
         fs::remove_all(tempDir, ec);

@@ -2,9 +2,12 @@
 // The headless platform: the real game on a simulated clock, driven by a QA script.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
+#include "engine/math.h"
 #include "platform/options.h"
 
 /// A platform that plays the script in its own window and in real time (the desktop) instead
@@ -12,10 +15,13 @@
 class ScriptPlatform {
 public:
     virtual ~ScriptPlatform() = default;
-    /// Called after the render-surface attributes, just before the launch finishes: opens the
-    /// window, sets the view's frame size, may install an audio backend. False (having said
-    /// why on stderr) ends the run with exit code 1.
-    virtual bool prepare() = 0;
+    /// Opens the window with the render-surface attributes the game asked for. False (having
+    /// said why on stderr) ends the run with exit code 1.
+    virtual bool open() = 0;
+    /// Size of the window in pixels, once open.
+    virtual eng::Size frameSize() const = 0;
+    /// Sound through the platform's device; null: silent.
+    virtual std::unique_ptr<eng::AudioBackend> openAudio() = 0;
     /// Lets `frames` frames' worth of time (1/60 s each) pass; false when the window was closed.
     virtual bool advance(int64_t frames) = 0;
     /// Writes what the window shows as PNG; false on failure.

@@ -4,6 +4,11 @@
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
 // director with the real time since the last frame, draw, present. While the app is in the
 // background (window minimised, hidden or without focus) the loop sleeps until an event.
+//
+// The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
+// around it; touches start only on the game. F11 switches full screen on and off.
+#include "platform/sdl/desktop.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,33 +18,34 @@
 #include <random>
 #include <string>
 
-#include "app/GameApp.h"
 #include "desktop_services.h"
 #include "engine/application.h"
-#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/native.h"
-#include "engine/plugin.h"
-#include "engine/random.h"
-#include "engine/store.h"
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
+#include "letterbox.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/options.h"
+#include "platform/posix/assets_dir.h"
+#include "platform/posix/file_store.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
 
 namespace desktop {
 
+void setWindowIcon(SDL_Window* window);  // window_icon.cpp
+
 namespace {
 
 constexpr double kLongestFrame = 0.1;           // a longer stall counts as this much game time
 constexpr double kShortestInterval = 1.0 / 60;  // 60 frames per second at most
 constexpr double kScriptFrame = 1.0 / 60;       // a script's frame of time
+constexpr int kMinWindowW = 300, kMinWindowH = 400;
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -134,6 +140,8 @@ public:
             std::fprintf(stderr, "tavrin: cannot open a window: %s\n", SDL_GetError());
             return false;
         }
+        SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+        setWindowIcon(window_);
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
@@ -152,21 +160,28 @@ public:
     }
 
     /// Sound through the default device; without one the game runs silently and says so.
-    void startAudio() const {
+    std::unique_ptr<eng::AudioBackend> openAudio() const {
         std::string why;
         std::unique_ptr<MixerAudio> audio = MixerAudio::open(why, !options_.verbose);
         if (!audio)
             std::fprintf(stderr, "tavrin: no audio device (%s): playing without sound\n", why.c_str());
-        eng::AudioEngine::instance().setBackend(std::move(audio));
+        return audio;
     }
 
-    /// The view's frame follows the window; the window is titled with the view's name.
+    /// The view's frame is the game's rectangle of the window (in the units of mouse events);
+    /// the renderer draws into the same rectangle of its output (in pixels, which differ on a
+    /// high-density screen). The window is titled with the view's name.
     void syncView() {
-        eng::View* view = eng::Director::instance().getView();
-        if (!view || !window_) return;
-        int w = 0, h = 0;
+        if (!window_) return;
+        int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        view->setFrameSize({float(w), float(h)});
+        const SDL_Rect area = letterbox(w, h);
+        input_.setGameArea(area);
+        if (renderer_ && SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) == 0)
+            renderer_->setGameArea(letterbox(pw, ph));
+        eng::View* view = eng::Director::instance().getView();
+        if (!view) return;
+        view->setFrameSize({float(area.w), float(area.h)});
         SDL_SetWindowTitle(window_, view->getViewName().c_str());
     }
 
@@ -176,18 +191,29 @@ public:
         return {float(w), float(h)};
     }
 
+    /// The game's part of the window, in window units.
+    eng::Size gameSize() const {
+        const eng::Size w = windowSize();
+        const SDL_Rect area = letterbox(int(w.width), int(w.height));
+        return {float(area.w), float(area.h)};
+    }
+
     DesktopHost& host() { return host_; }
     void setReview(DesktopReview* review) { review_ = review; }
 
     /// Plays until the window is closed or the player quits through the exit dialog.
     void play() {
+        syncView();
         restartClock();
         while (!quit_) frameSlot();
     }
 
     /// Lets `frames` script frames of real time pass; false when the window was closed.
     bool advance(int64_t frames) {
-        if (!started_) restartClock();
+        if (!started_) {
+            syncView();
+            restartClock();
+        }
         started_ = true;
         const double start = now();
         for (int64_t i = 0; i < frames && !quit_; ++i) {
@@ -287,6 +313,10 @@ private:
                 break;
         }
         if (!interactive_) return;  // a script plays alone
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+            if (!e.key.repeat) toggleFullscreen();
+            return;
+        }
         const eng::Size size = windowSize();
         input_.handle(e, int(size.width), int(size.height));
     }
@@ -319,6 +349,29 @@ private:
         }
     }
 
+    /// Full screen on or off. The window is also moved over the whole screen and back, so it
+    /// covers the screen even where no window manager obeys the full-screen request.
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+                SDL_SetWindowPosition(window_, screen.x, screen.y);
+                SDL_SetWindowSize(window_, screen.w, screen.h);
+            }
+        }
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            eng::log("desktop: cannot switch full screen: %s", SDL_GetError());
+        if (full && windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        syncView();
+        redraw_ = true;
+    }
+
     void goBackground() {
         if (!interactive_) return;
         wantBackground_ = true;
@@ -339,13 +392,13 @@ private:
         }
     }
 
-    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them.
+    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them. They
+    /// are the game's own layers: the loop runs on under them.
     void showDialogs() {
+        if (host_.quitChosen()) quit_ = true;
         if (eng::Director::instance().isInTransition()) return;
-        const double before = now();
-        if (host_.askPendingExit(window_)) quit_ = true;
-        if (review_) review_->showPending(window_);
-        if (now() - before > kLongestFrame) restartClock();  // a dialog was up
+        host_.showPendingExit();
+        if (review_) review_->showPending();
     }
 
     const Options& options_;
@@ -356,6 +409,7 @@ private:
     InputTranslator input_;
     DesktopHost host_;
     DesktopReview* review_ = nullptr;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
     bool quit_ = false, redraw_ = false;
@@ -366,14 +420,33 @@ private:
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
-    bool prepare() override {
+    bool open() override {
         if (!desktop_.openVideo() || !desktop_.openWindow()) return false;
         desktop_.syncView();
-        desktop_.startAudio();
         return true;
     }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
     bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
+
+private:
+    Desktop& desktop_;
+};
+
+/// The player's game in the window.
+class WindowLoop : public platform::Loop {
+public:
+    explicit WindowLoop(Desktop& desktop) : desktop_(desktop) {}
+    bool open() override { return desktop_.openWindow(); }
+    eng::Size frameSize() const override { return desktop_.gameSize(); }
+    std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
+    int run() override {
+        desktop_.syncView();
+        desktop_.play();
+        return 0;
+    }
+    void close() override { desktop_.setReview(nullptr); }
 
 private:
     Desktop& desktop_;
@@ -382,63 +455,37 @@ private:
 int playScript(const Options& options) {
     Desktop desktop(options, false);
     WindowScript platform(desktop);
-    int code = runHeadless(options, nullptr, &platform);
-    eng::AudioEngine::instance().setBackend(nullptr);
-    return code;
+    return runHeadless(options, nullptr, &platform);
 }
 
 int play(const Options& options) {
-    if (!eng::assets::locateDefault(options.exePath)) {
+    if (!posix::locateAssets(options.exePath)) {
         std::fprintf(stderr, "tavrin: cannot find the asset folder (set TAVRIN_ASSETS to it)\n");
         return 2;
     }
     Desktop desktop(options, true);
     if (!desktop.openVideo()) return 1;
-    if (options.verbose) sendLogsToStderr();
 
+    platform::Services services;
+    if (options.verbose) services.installLogSinks = &platform::logToStderr;
     const std::string dataDir = options.dataDir.empty() ? userDataDir() : options.dataDir;
     if (dataDir.empty()) {
         std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
-        eng::Store::setInstance(std::make_unique<eng::MemoryStore>());
+        services.store = std::make_unique<eng::MemoryStore>();
     } else {
-        eng::Store::setInstance(std::make_unique<eng::FileStore>(dataDir));
+        services.store = std::make_unique<posix::FileStore>(dataDir);
     }
-    eng::seedRandom(options.seed ? *options.seed : std::random_device{}());
-
-    desktop.host().install();
+    services.seed = options.seed ? *options.seed : std::random_device{}();
+    services.installHost = [&desktop] { desktop.host().install(); };
+    services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
     auto review = std::make_unique<DesktopReview>();
     desktop.setReview(review.get());
-    eng::plugin::install(std::move(review));
-    eng::plugin::install(std::make_unique<DesktopAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
+    services.review = std::move(review);
+    services.analytics = std::make_unique<DesktopAnalytics>();
+    services.openUrl = &openUrl;
 
-    // The launch, as a host runs it.
-    eng::Application* app = startGame();
-    int code = 0;
-    if (!app) {
-        code = 1;
-    } else {
-        if (!desktop.openWindow()) {
-            code = 1;
-        } else {
-            eng::Director& director = eng::Director::instance();
-            director.setView(std::make_unique<eng::View>("Tavrin", desktop.windowSize()));
-            desktop.startAudio();
-            app->applicationDidFinishLaunching();
-            desktop.syncView();
-            desktop.play();
-        }
-    }
-
-    // Shutdown: every scene, then the pictures they used, then the services.
-    shutdownGame();
-    desktop.setReview(nullptr);
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    desktop.host().uninstall();
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::Store::setInstance(nullptr);
-    return code;
+    WindowLoop loop(desktop);
+    return platform::runGame(services, loop);
 }
 
 }  // namespace

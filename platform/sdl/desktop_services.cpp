@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop_services.h"
 
+#include <SDL.h>
 #include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
@@ -9,33 +10,13 @@
 #include <cstdlib>
 
 #include "app/CommanBridge.h"
+#include "app/GameDialog.h"
+#include "app/GrownUpGate.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/native.h"
 
 namespace desktop {
-
-namespace {
-
-/// The button the player pressed, or -1 when the dialog could not be shown or was closed.
-int showDialog(SDL_Window* parent, const char* title, const char* message,
-               const SDL_MessageBoxButtonData* buttons, int count) {
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = parent;
-    box.title = title;
-    box.message = message;
-    box.numbuttons = count;
-    box.buttons = buttons;
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        std::fprintf(stderr, "tavrin: cannot show the dialog \"%s\": %s\n", message, SDL_GetError());
-        return -1;
-    }
-    return pressed;
-}
-
-}  // namespace
 
 // --- host activity ---------------------------------------------------------------------------
 
@@ -53,47 +34,37 @@ void DesktopHost::uninstall() {
     eng::native::unregisterStaticMethod(AppActivityClassName, "showExitPop", "()V");
 }
 
-bool DesktopHost::askPendingExit(SDL_Window* parent) {
-    if (!exitAsked_) return false;
+void DesktopHost::showPendingExit() {
+    if (!exitAsked_) return;
     exitAsked_ = false;
-    enum { kYes = 1, kNo = 0 };
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "No"},
-    };
-    return showDialog(parent, "Quit Tavrin", "Do you want to quit?", buttons, 2) == kYes;
+    enum { kYes, kNo };
+    // Return is "Yes", Escape "No".
+    tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, kYes, kNo, [this](int answer) {
+        if (answer == kYes) quitChosen_ = true;
+    });
 }
 
 // --- review prompt ---------------------------------------------------------------------------
 
 void DesktopReview::showPrompt(bool /*force*/) { pending_ = true; }
 
-void DesktopReview::showPending(SDL_Window* parent) {
+void DesktopReview::showPending() {
     if (!pending_) return;
     pending_ = false;
-    eng::plugin::ReviewListener* l = listener_;
-    eng::Director& d = eng::Director::instance();
-    if (l) d.performInMainThread([l] { l->onPromptDisplayed(); });
+    if (listener_) listener_->onPromptDisplayed();
     enum { kRate, kDecline, kLater };
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kRate, "Rate it"},
-        {0, kDecline, "No, thanks"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kLater, "Remind me later"},
-    };
-    const int answer = showDialog(parent, "Rate Tavrin", "Do you like Tavrin? Please rate it!", buttons, 3);
-    if (!l) return;
-    // A dialog closed without an answer counts as "later".
-    switch (answer) {
-        case kRate:
-            d.performInMainThread([l] { l->onRate(); });
-            break;
-        case kDecline:
-            d.performInMainThread([l] { l->onDeclineToRate(); });
-            break;
-        default:
-            d.performInMainThread([l] { l->onRemindLater(); });
-            break;
-    }
+    // Return is "Rate it"; Escape counts as "later".
+    tavrin::showGameDialog("Do you like Tavrin?\nPlease rate it!",
+                           {"Rate it", "No, thanks", "Remind me later"}, kRate, kLater, [](int answer) {
+                               eng::plugin::ReviewListener* l = eng::plugin::review().listener();
+                               if (!l) return;
+                               if (answer == kRate)
+                                   l->onRate();
+                               else if (answer == kDecline)
+                                   l->onDeclineToRate();
+                               else
+                                   l->onRemindLater();
+                           });
 }
 
 // --- analytics -------------------------------------------------------------------------------
@@ -116,10 +87,12 @@ bool openUrl(const std::string& url) {
         eng::log("desktop: not a web link, not opened: %s", url.c_str());
         return false;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        eng::log("desktop: cannot open %s: %s", url.c_str(), SDL_GetError());
-        return false;
-    }
+    tavrin::showGrownUpGate(
+        [url] {
+            if (SDL_OpenURL(url.c_str()) != 0)
+                eng::log("desktop: cannot open %s: %s", url.c_str(), SDL_GetError());
+        },
+        [url] { eng::log("desktop: the grown-ups' gate was not passed; %s not opened", url.c_str()); });
     return true;
 }
 

@@ -56,6 +56,12 @@ void InputTranslator::cancelAll() {
     fingerAt_.clear();
 }
 
+bool InputTranslator::toGame(float x, float y, eng::Vec2& out) const {
+    out = {x - float(area_.x), y - float(area_.y)};
+    if (area_.w <= 0 || area_.h <= 0) return true;
+    return out.x >= 0 && out.y >= 0 && out.x < float(area_.w) && out.y < float(area_.h);
+}
+
 void InputTranslator::handle(const SDL_Event& e, int windowW, int windowH) {
     using eng::TouchPhase;
     switch (e.type) {
@@ -63,8 +69,9 @@ void InputTranslator::handle(const SDL_Event& e, int windowW, int windowH) {
         case SDL_MOUSEBUTTONUP: {
             // Touch screens come in as fingers; SDL's mouse copies of them are left out.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-            mouseAt_ = {float(e.button.x), float(e.button.y)};
+            const bool inside = toGame(float(e.button.x), float(e.button.y), mouseAt_);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
+                if (!inside) return;  // a bar beside the game: no touch
                 mouseDown_ = true;
                 add(TouchPhase::Began, 0, mouseAt_);
             } else if (mouseDown_) {
@@ -75,14 +82,16 @@ void InputTranslator::handle(const SDL_Event& e, int windowW, int windowH) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-            mouseAt_ = {float(e.motion.x), float(e.motion.y)};
+            toGame(float(e.motion.x), float(e.motion.y), mouseAt_);
             add(TouchPhase::Moved, 0, mouseAt_);
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const eng::Vec2 px{e.tfinger.x * float(windowW), e.tfinger.y * float(windowH)};
+            eng::Vec2 px;
+            const bool inside = toGame(e.tfinger.x * float(windowW), e.tfinger.y * float(windowH), px);
             if (e.type == SDL_FINGERDOWN) {
+                if (!inside) return;
                 int id = fingerId(e.tfinger.fingerId);
                 fingerAt_[id] = px;
                 add(TouchPhase::Began, id, px);

@@ -20,8 +20,11 @@ class InputTranslator {
 public:
     explicit InputTranslator(eng::Director& director) : director_(director) {}
 
-    /// `windowW` x `windowH`: the window in the units of mouse events, which is the view's frame.
+    /// `windowW` x `windowH`: the window in the units of mouse events.
     void handle(const SDL_Event& e, int windowW, int windowH);
+    /// The game's part of the window (the view's frame), in the units of mouse events; empty:
+    /// the whole window. Touches start only inside it and are measured from its corner.
+    void setGameArea(SDL_Rect area) { area_ = area; }
     /// Sends the pending batch of touches.
     void flush();
     /// Every touch that is down ends as cancelled (the window lost the input).
@@ -30,6 +33,8 @@ public:
 
 private:
     void add(eng::TouchPhase phase, int id, eng::Vec2 px);
+    /// A window point in the game area's pixels; false when it lies outside the area.
+    bool toGame(float x, float y, eng::Vec2& out) const;
     int fingerId(SDL_FingerID finger);
 
     eng::Director& director_;
@@ -40,6 +45,7 @@ private:
     eng::TouchPhase pendingPhase_ = eng::TouchPhase::Began;
     std::vector<std::pair<int, eng::Vec2>> pending_;
     bool composing_ = false;  // an input method holds uncommitted text
+    SDL_Rect area_{0, 0, 0, 0};
 };
 
 /// Switches SDL text input on and off (the engine's text-input handler).

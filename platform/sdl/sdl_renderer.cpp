@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sdl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
@@ -9,8 +10,13 @@
 namespace desktop {
 
 std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int w, int h) {
-    std::vector<uint8_t> out = rgba;
-    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return out;
+    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return rgba;
+    return bleedTransparentEdges(rgba.data(), w, h);
+}
+
+std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h) {
+    if (w <= 0 || h <= 0 || !rgba) return {};
+    std::vector<uint8_t> out(rgba, rgba + size_t(w) * size_t(h) * 4);
     auto at = [&](int x, int y) { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -63,46 +69,149 @@ void SdlRenderer::releaseHandle(void* owner, void* handle) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(eng::Texture* tex) {
-    if (tex->backendOwner == this && tex->backendHandle) return static_cast<SDL_Texture*>(tex->backendHandle);
-    if (tex->backendHandle && tex->releaseBackend) tex->releaseBackend(tex->backendOwner, tex->backendHandle);
-    tex->backendHandle = tex->backendOwner = nullptr;
-    tex->releaseBackend = nullptr;
+    tex->markDrawn();
+    if (tex->backendOwner == this && tex->backendHandle) {
+        auto* sdlTex = static_cast<SDL_Texture*>(tex->backendHandle);
+        if (tex->backendVersion == tex->version()) return sdlTex;
+        // Changed pixels (an atlas page that took a new label): upload them again.
+        const eng::PixelData src = tex->pixels();
+        if (src.size() == size_t(tex->width()) * size_t(tex->height()) * 4) {
+            const std::vector<uint8_t> px = bleedTransparentEdges(src.data(), tex->width(), tex->height());
+            SDL_UpdateTexture(sdlTex, nullptr, px.data(), tex->width() * 4);
+        }
+        tex->backendVersion = tex->version();
+        return sdlTex;
+    }
+    tex->releaseBackendCopy();
 
     const int w = tex->width(), h = tex->height();
     if (w <= 0 || h <= 0) return nullptr;
+    const eng::PixelData src = tex->pixels();
+    if (src.size() != size_t(w) * size_t(h) * 4) return nullptr;
     SDL_Texture* sdlTex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdlTex) {
         if (!warnedUpload_) eng::log("desktop: cannot make a %dx%d texture: %s", w, h, SDL_GetError());
         warnedUpload_ = true;
         return nullptr;
     }
-    const std::vector<uint8_t> px = bleedTransparentEdges(tex->pixels(), w, h);
-    SDL_UpdateTexture(sdlTex, nullptr, px.data(), w * 4);
+    {
+        const std::vector<uint8_t> px = bleedTransparentEdges(src.data(), w, h);
+        SDL_UpdateTexture(sdlTex, nullptr, px.data(), w * 4);
+    }
     SDL_SetTextureScaleMode(sdlTex, SDL_ScaleModeLinear);
     live_[sdlTex] = tex;
     tex->backendHandle = sdlTex;
     tex->backendOwner = this;
     tex->releaseBackend = &SdlRenderer::releaseHandle;
+    tex->backendVersion = tex->version();
+    tex->releasePixelsAfterUpload();  // the SDL texture is the copy now
     return sdlTex;
 }
 
 void SdlRenderer::beginFrame(eng::Size design, eng::Color4B clear) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);  // the bars too
+    if (area_.w > 0 && area_.h > 0) {
+        SDL_RenderSetViewport(sdl_, &area_);
+        w = area_.w;
+        h = area_.h;
+    }
     height_ = design.height;
     scaleX_ = design.width > 0 ? float(w) / design.width : 0;
     scaleY_ = design.height > 0 ? float(h) / design.height : 0;
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::endFrame() { SDL_RenderSetViewport(sdl_, nullptr); }
+
+namespace {
+
+// Side lengths below this many output pixels, or corners off by more, are not a clean copy.
+constexpr float kSnap = 1e-3f;
+
+bool same(float a, float b) { return std::fabs(a - b) <= kSnap * std::max(1.0f, std::fabs(a)); }
+
+}  // namespace
+
+void SdlRenderer::drawQuadVertices(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode) {
+    if (tex && copyQuad(tex, q, mode)) return;
+    eng::Renderer::drawQuadVertices(tex, q, mode);
+}
+
+// The whole texture (or region) over a rectangle turned by a multiple of 90 degrees, one
+// colour of white at any alpha: one SDL_RenderCopyEx. False leaves it to the triangles.
+bool SdlRenderer::copyQuad(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode) {
+    if (scaleX_ <= 0 || scaleY_ <= 0) return false;
+    const eng::Color4B c = q[0].color;
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vertex& v = q[i];
+        if (!(v.color == c) || (v.u != 0 && v.u != 1) || (v.v != 0 && v.v != 1)) return false;
+    }
+    if (c.r != 255 || c.g != 255 || c.b != 255) return false;
+    // Corners in output pixels, by texture corner: (0,0), (1,0), (0,1), (1,1) in (u, v).
+    SDL_FPoint at[4];
+    bool seen[4] = {false, false, false, false};
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vertex& v = q[i];
+        if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y)) return false;
+        const int k = int(v.u) + 2 * int(v.v);
+        if (seen[k]) return false;
+        seen[k] = true;
+        at[k] = {v.pos.x * scaleX_, (height_ - v.pos.y) * scaleY_};
+    }
+    const SDL_FPoint o = at[0];
+    const float ux = at[1].x - o.x, uy = at[1].y - o.y, vx = at[2].x - o.x, vy = at[2].y - o.y;
+    // A parallelogram with axis-aligned sides.
+    if (!same(at[3].x, at[1].x + vx) || !same(at[3].y, at[1].y + vy)) return false;
+    double angle;
+    bool flipV;
+    const float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    if (w < kSnap || h < kSnap) return false;
+    if (std::fabs(uy) <= kSnap && std::fabs(vx) <= kSnap) {  // u along x
+        angle = ux > 0 ? 0 : 180;
+        flipV = (ux > 0) != (vy > 0);
+    } else if (std::fabs(ux) <= kSnap && std::fabs(vy) <= kSnap) {  // u along y
+        angle = uy > 0 ? 90 : 270;
+        flipV = (uy > 0) != (vx < 0);
+    } else {
+        return false;
+    }
+    eng::Texture* page = tex->page() ? tex->page() : tex;
+    SDL_Texture* sdlTex = textureFor(page);
+    if (!sdlTex) return true;  // nothing can draw it
+    if (page != tex) tex->markDrawn();
+    const SDL_Rect src{tex->pageX(), tex->pageY(), tex->width(), tex->height()};
+    const float cx = o.x + (ux + vx) / 2, cy = o.y + (uy + vy) / 2;
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
+    SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTex, c.a);
+    SDL_RenderCopyExF(sdl_, sdlTex, &src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return true;
 }
 
 void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) {
     if (!v || count < 3 || scaleX_ <= 0 || scaleY_ <= 0) return;
     SDL_Texture* sdlTex = nullptr;
+    // A region draws its rectangle of the page: texture coordinates move into it.
+    float u0 = 0, v0 = 0, us = 1, vs = 1;
     if (tex) {
-        sdlTex = textureFor(tex);
+        eng::Texture* page = tex->page();
+        if (page) {
+            if (page->width() <= 0 || page->height() <= 0) return;
+            u0 = float(tex->pageX()) / float(page->width());
+            v0 = float(tex->pageY()) / float(page->height());
+            us = float(tex->width()) / float(page->width());
+            vs = float(tex->height()) / float(page->height());
+            tex->markDrawn();
+        }
+        sdlTex = textureFor(page ? page : tex);
         if (!sdlTex) return;
         SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
+        SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTex, 255);
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(mode));
     }
@@ -120,7 +229,7 @@ void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int cou
             SDL_Vertex out;
             out.position = {in.pos.x * scaleX_, (height_ - in.pos.y) * scaleY_};
             out.color = {in.color.r, in.color.g, in.color.b, in.color.a};
-            out.tex_coord = {in.u, in.v};
+            out.tex_coord = {u0 + in.u * us, v0 + in.v * vs};
             verts_.push_back(out);
         }
     }

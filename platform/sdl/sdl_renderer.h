@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The engine's renderer on an SDL_Renderer: triangles through SDL_RenderGeometry, the design
-// area stretched over the whole output (exact fit).
+// The engine's renderer on an SDL_Renderer, the design area stretched over the game area of
+// the output (exact fit; the whole output unless a game area is set); the rest of the output is
+// cleared with the frame's clear colour. Untinted quads whose sides lie along the axes (turned
+// by a multiple of 90 degrees) go through SDL_RenderCopyEx; everything else through
+// SDL_RenderGeometry.
 //
-// Engine textures are uploaded on first use. An SDL texture dies with its engine texture or
-// with this renderer, whichever goes first.
+// Engine textures are uploaded on first use (a picture file then lets its decoded pixels go),
+// and again when their pixels change. An SDL texture dies with its engine texture or with
+// this renderer, whichever goes first.
 #pragma once
 #include <SDL.h>
 
@@ -26,19 +30,27 @@ public:
 
     void beginFrame(eng::Size design, eng::Color4B clear) override;
     void drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) override;
-    void endFrame() override {}
+    void endFrame() override;
+
+    /// The part of the output the design area covers, in output pixels; empty: all of it.
+    void setGameArea(SDL_Rect pixels) { area_ = pixels; }
 
     /// The output as RGBA8 rows top to bottom (read before presenting); false on failure.
     bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) const;
     /// SDL textures alive now.
     size_t liveTextures() const { return live_.size(); }
 
+protected:
+    void drawQuadVertices(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode) override;
+
 private:
     SDL_Texture* textureFor(eng::Texture* tex);
+    bool copyQuad(eng::Texture* tex, const eng::Vertex q[4], eng::BlendMode mode);
     static void releaseHandle(void* owner, void* handle);
 
     SDL_Renderer* sdl_;
     float height_ = 0, scaleX_ = 1, scaleY_ = 1;  // design height; design unit -> output pixel
+    SDL_Rect area_{0, 0, 0, 0};
     std::unordered_map<SDL_Texture*, eng::Texture*> live_;
     std::vector<SDL_Vertex> verts_;
     bool warnedUpload_ = false;
@@ -48,5 +60,6 @@ private:
 /// visible neighbours (alpha stays 0), so linear filtering at picture edges does not blend
 /// in the colour hidden under transparent texels.
 std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int w, int h);
+std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h);
 
 }  // namespace desktop

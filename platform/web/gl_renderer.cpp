@@ -148,13 +148,10 @@ void GLRenderer::beginFrame(eng::Size design, eng::Color4B clear) {
     glVertexAttribPointer(GLuint(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
 }
 
-unsigned GLRenderer::textureFor(eng::Texture* tex) {
-    if (!tex) return white_;
-    if (tex->backendHandle && tex->backendOwner == this)
-        return unsigned(reinterpret_cast<uintptr_t>(tex->backendHandle));
-    if (tex->width() <= 0 || tex->height() <= 0) return 0;
-    // Premultiplied copy: linear filtering then never bleeds the colour of transparent texels.
-    const std::vector<uint8_t>& src = tex->pixels();
+namespace {
+
+// Premultiplied copy: linear filtering then never bleeds the colour of transparent texels.
+std::vector<uint8_t> premultiplied(const eng::PixelData& src) {
     std::vector<uint8_t> px(src.size());
     for (size_t i = 0; i + 3 < src.size(); i += 4) {
         unsigned a = src[i + 3];
@@ -163,11 +160,38 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
         px[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
         px[i + 3] = uint8_t(a);
     }
+    return px;
+}
+
+}  // namespace
+
+unsigned GLRenderer::textureFor(eng::Texture* tex) {
+    if (!tex) return white_;
+    tex->markDrawn();
+    if (tex->backendHandle && tex->backendOwner == this) {
+        const auto t = unsigned(reinterpret_cast<uintptr_t>(tex->backendHandle));
+        if (tex->backendVersion != tex->version()) {  // an atlas page took a new label
+            if (batchTexture_ == t) flush();
+            const std::vector<uint8_t> px = premultiplied(tex->pixels());
+            if (px.size() == size_t(tex->width()) * size_t(tex->height()) * 4) {
+                glBindTexture(GL_TEXTURE_2D, t);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_RGBA,
+                                GL_UNSIGNED_BYTE, px.data());
+            }
+            tex->backendVersion = tex->version();
+        }
+        return t;
+    }
+    if (tex->width() <= 0 || tex->height() <= 0) return 0;
+    const std::vector<uint8_t> px = premultiplied(tex->pixels());
+    if (px.size() != size_t(tex->width()) * size_t(tex->height()) * 4) return 0;
     GLuint t = makeTexture(tex->width(), tex->height(), px.data());
     if (!t) return 0;
     tex->backendHandle = reinterpret_cast<void*>(uintptr_t(t));
     tex->backendOwner = this;
     tex->releaseBackend = &GLRenderer::releaseTexture;
+    tex->backendVersion = tex->version();
+    tex->releasePixelsAfterUpload();  // the GL texture is the copy now
     ++liveTextures_;
     return t;
 }
@@ -184,14 +208,26 @@ void GLRenderer::releaseTexture(void* owner, void* handle) {
 void GLRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int count, eng::BlendMode mode) {
     if (!program_ || !v || count < 3) return;
     count -= count % 3;
-    unsigned t = textureFor(tex);
+    // A region draws its rectangle of the page: texture coordinates move into it.
+    float u0 = 0, v0 = 0, us = 1, vs = 1;
+    eng::Texture* page = tex ? tex->page() : nullptr;
+    if (page) {
+        if (page->width() <= 0 || page->height() <= 0) return;
+        u0 = float(tex->pageX()) / float(page->width());
+        v0 = float(tex->pageY()) / float(page->height());
+        us = float(tex->width()) / float(page->width());
+        vs = float(tex->height()) / float(page->height());
+        tex->markDrawn();
+    }
+    unsigned t = textureFor(page ? page : tex);
     if (!t) return;
     if (!batch_.empty() && (t != batchTexture_ || mode != batchMode_)) flush();
     batchTexture_ = t;
     batchMode_ = mode;
     for (int i = 0; i < count; ++i) {
         const eng::Vertex& s = v[i];
-        batch_.push_back({s.pos.x, s.pos.y, s.u, s.v, s.color.r, s.color.g, s.color.b, s.color.a});
+        batch_.push_back(
+            {s.pos.x, s.pos.y, u0 + s.u * us, v0 + s.v * vs, s.color.r, s.color.g, s.color.b, s.color.a});
     }
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/GameApp.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -22,11 +21,9 @@
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/native.h"
-#include "engine/random.h"
-#include "engine/store.h"
 #include "engine/view.h"
 #include "gl_renderer.h"
-#include "platform/options.h"
+#include "platform/host.h"
 #include "web_audio.h"
 #include "web_platform.h"
 #include "web_store.h"
@@ -62,6 +59,10 @@ EM_JS(void, tavrin_page_ready, (const char* title), {
     Module.glTextures = function() { return _tavrin_web_gl_textures(); };
     Module.texts = function() {
         var t = UTF8ToString(_tavrin_web_texts());
+        return t ? t.split("\n") : [];
+    };
+    Module.overlayTexts = function() {
+        var t = UTF8ToString(_tavrin_web_overlay_texts());
         return t ? t.split("\n") : [];
     };
     Module.tavrinReady = true;
@@ -147,16 +148,16 @@ bool parseSeed(const char* s, uint64_t& out) {
     return true;
 }
 
-void seedFromPage() {
+// The page address's seed=N, else a random one.
+uint64_t seedFromPage() {
     char* param = tavrin_query_param("seed");
     uint64_t seed = 0;
-    if (param && parseSeed(param, seed)) {
-        eng::seedRandom(seed);
-    } else {
+    if (!param || !parseSeed(param, seed)) {
         if (param) std::fprintf(stderr, "tavrin: ignoring seed=%s (not a whole number)\n", param);
-        eng::seedRandom(uint64_t(tavrin_random_seed()));
+        seed = uint64_t(tavrin_random_seed());
     }
     std::free(param);
+    return seed;
 }
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
@@ -213,6 +214,14 @@ EMSCRIPTEN_KEEPALIVE const char* tavrin_web_texts() {
     return texts.c_str();
 }
 
+/// The texts of the dialog (or gate) over the game, one per line; empty when none is up.
+EMSCRIPTEN_KEEPALIVE const char* tavrin_web_overlay_texts() {
+    static std::string texts;
+    texts.clear();
+    if (eng::Node* overlay = eng::Director::instance().getTopOverlay()) collectTexts(overlay, texts);
+    return texts.c_str();
+}
+
 /// Frames ticked so far.
 EMSCRIPTEN_KEEPALIVE double tavrin_web_frames() { return double(eng::Director::instance().getTotalFrames()); }
 
@@ -224,50 +233,66 @@ EMSCRIPTEN_KEEPALIVE int tavrin_web_gl_textures() { return gRenderer ? gRenderer
 
 }  // extern "C"
 
-int main() {
-    web::installHost();
-    eng::assets::setRoot(kAssets);
-    eng::Store::setInstance(std::make_unique<web::LocalStorageStore>(kStoreKey));
-    if (web::WebAudioBackend::available()) {
+namespace {
+
+// The browser's side: the canvas and its WebGL context, Web Audio, the page's input, and
+// requestAnimationFrame as the clock.
+class PageLoop : public platform::Loop {
+public:
+    bool open() override {
+        EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = makeContext();
+        if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
+            tavrin_page_error("This browser cannot show the game (WebGL is off or missing).");
+            return false;
+        }
+        gRenderer = std::make_unique<web::GLRenderer>();
+        if (!gRenderer->ok()) {
+            tavrin_page_error("This browser cannot show the game (its WebGL shaders failed).");
+            return false;
+        }
+        eng::Director::instance().setRenderer(gRenderer.get());
+        return true;
+    }
+    eng::Size frameSize() const override { return {768, 1024}; }  // the canvas size follows at once
+    std::unique_ptr<eng::AudioBackend> openAudio() override {
+        if (!web::WebAudioBackend::available()) {
+            std::fprintf(stderr, "tavrin: this browser has no Web Audio; playing without sound\n");
+            return nullptr;
+        }
         web::WebAudioBackend::preloadFolder(kAssets);
-        eng::AudioEngine::instance().setBackend(std::make_unique<web::WebAudioBackend>());
-    } else {
-        std::fprintf(stderr, "tavrin: this browser has no Web Audio; playing without sound\n");
+        return std::make_unique<web::WebAudioBackend>();
     }
-    seedFromPage();
+    void startInput() override {
+        syncCanvasSize();
+        web::installInput();
+        web::installWebApp();
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    }
+    int run() override {
+        tavrin_page_ready(eng::Director::instance().getView()->getViewName().c_str());
+        EmscriptenVisibilityChangeEvent visibility;
+        if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+            onVisibility(0, &visibility, nullptr);
+        gLastFrameMs = emscripten_get_now();
+        emscripten_set_main_loop(frame, 0, EM_FALSE);
+        return 0;
+    }
+    bool keepsRunning() const override { return true; }
+    void gameMissing() override { tavrin_page_error("The game did not start."); }
+};
 
-    // The launch, as a host runs it: the start entry, then the surface attributes, then the
-    // view, then the game.
-    eng::Application* app = startGame();
-    if (!app) {
-        tavrin_page_error("The game did not start.");
-        return 1;
-    }
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = makeContext();
-    if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
-        tavrin_page_error("This browser cannot show the game (WebGL is off or missing).");
-        return 1;
-    }
-    gRenderer = std::make_unique<web::GLRenderer>();
-    if (!gRenderer->ok()) {
-        tavrin_page_error("This browser cannot show the game (its WebGL shaders failed).");
-        return 1;
-    }
+}  // namespace
 
-    eng::Director& director = eng::Director::instance();
-    director.setView(std::make_unique<eng::View>("Tavrin", eng::Size{768, 1024}));
-    syncCanvasSize();
-    director.setRenderer(gRenderer.get());
-    web::installInput();
-    web::installWebApp();
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-
-    app->applicationDidFinishLaunching();
-    tavrin_page_ready(director.getView()->getViewName().c_str());
-    EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
-        onVisibility(0, &visibility, nullptr);
-    gLastFrameMs = emscripten_get_now();
-    emscripten_set_main_loop(frame, 0, EM_FALSE);
-    return 0;
+int main() {
+    eng::assets::setRoot(kAssets);
+    platform::Services services;
+    services.installLogSinks = &web::installLogSinks;
+    services.store = std::make_unique<web::LocalStorageStore>(kStoreKey);
+    services.seed = seedFromPage();
+    services.installHost = &web::installHost;
+    services.review = web::makeReview();
+    services.analytics = web::makeAnalytics();
+    services.openUrl = &web::openUrl;
+    static PageLoop loop;  // the frames outlive main
+    return platform::runGame(services, loop);
 }

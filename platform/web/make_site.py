@@ -147,11 +147,13 @@ def main():
     site = {"js": put("tavrin.js", js), "wasm": put("tavrin.wasm", wasm), "wasmSize": len(wasm), "packs": site_packs}
 
     icons = {}
-    for icon in sorted((web / "icons").glob("*.png")):
-        icons[icon.stem] = put(icon.name, icon.read_bytes())
-    for need in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon"):
-        if need not in icons:
-            fail(f"platform/web/icons/{need}.png is missing (platform/web/make_icons.py makes it)")
+    for key, path in (("icon-192", "platform/icons/tavrin-192.png"), ("icon-512", "platform/icons/tavrin-512.png"),
+                      ("icon-maskable-512", "platform/icons/tavrin-maskable-512.png"),
+                      ("apple-touch-icon", "platform/web/icons/apple-touch-icon.png")):
+        icon = a.source / path
+        if not icon.exists():
+            fail(f"{path} is missing (tools/gen_assets and platform/web/make_icons.py make the icons)")
+        icons[key] = put(icon.name, icon.read_bytes())
 
     manifest = json.loads((web / "manifest.webmanifest").read_text())
     manifest["icons"] = [

@@ -17,7 +17,8 @@ target_link_options(tavrin PRIVATE
 
 # The assets reach the page in packs (platform/web/packs.txt), downloaded by the page itself.
 file(GLOB_RECURSE TAVRIN_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-file(GLOB TAVRIN_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/icons/*.png)
+file(GLOB TAVRIN_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/icons/*.png
+     ${CMAKE_SOURCE_DIR}/platform/icons/*.png)
 set(TAVRIN_SITE_STAMP ${CMAKE_BINARY_DIR}/site.stamp)
 add_custom_command(
   OUTPUT ${TAVRIN_SITE_STAMP}

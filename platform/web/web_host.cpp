@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The host activity and the plug-in kit in a browser: no ads, the exit question as a
-// confirm(), a small in-page review prompt, analytics into the debug log, links in a new tab.
+// The host activity and the plug-in kit in a browser: no ads, the exit question and the review
+// prompt as the game's own dialogs (drawn over the running game), analytics into the debug
+// log, links in a new tab behind the grown-ups' gate.
 #include <emscripten/emscripten.h>
 
 #include <memory>
 #include <string>
 
 #include "app/CommanBridge.h"
+#include "app/GameDialog.h"
+#include "app/GrownUpGate.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -24,16 +27,6 @@ EM_JS(void, tavrin_console, (int level, const char* line), {
 // clang-format on
 
 // clang-format off
-EM_JS(int, tavrin_confirm, (const char* question), {
-    try {
-        return window.confirm(UTF8ToString(question)) ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
-});
-// clang-format on
-
-// clang-format off
 EM_JS(int, tavrin_open_url, (const char* url), {
     try {
         window.open(UTF8ToString(url), "_blank", "noopener");
@@ -44,10 +37,9 @@ EM_JS(int, tavrin_open_url, (const char* url), {
 });
 // clang-format on
 
-// A box over the game with a message and buttons ("|" between labels); a button closes the
-// box and, when `answer` is set, hands its index to tavrin_web_box_answer. One box at a time.
+// A page over the game with a message (the goodbye page). One at a time.
 // clang-format off
-EM_JS(void, tavrin_show_box, (const char* id, const char* message, const char* buttons, int answer), {
+EM_JS(void, tavrin_show_box, (const char* id, const char* message), {
     var old = document.getElementById("tavrin-box");
     if (old) old.remove();
     var overlay = document.createElement("div");
@@ -58,17 +50,6 @@ EM_JS(void, tavrin_show_box, (const char* id, const char* message, const char* b
     var p = document.createElement("p");
     p.textContent = UTF8ToString(message);
     box.appendChild(p);
-    var labels = UTF8ToString(buttons);
-    (labels ? labels.split("|") : []).forEach(function(label, i) {
-        var b = document.createElement("button");
-        b.textContent = label;
-        b.dataset.choice = String(i);
-        b.addEventListener("click", function() {
-            overlay.remove();
-            if (answer) _tavrin_web_box_answer(i);
-        });
-        box.appendChild(b);
-    });
     overlay.appendChild(box);
     document.body.appendChild(overlay);
 });
@@ -90,25 +71,24 @@ namespace {
 
 class WebReview : public eng::plugin::ReviewPrompt {
 public:
+    // Return is "Rate it"; Escape (Back) counts as "Later".
     void showPrompt(bool /*force*/) override {
         eng::log("review prompt shown");
         if (listener_) listener_->onPromptDisplayed();
-        tavrin_show_box("review", "Do you like Tavrin? Tell us in a review!", "Rate it|Later|No, thanks", 1);
+        tavrin::showGameDialog("Do you like Tavrin?\nTell us in a review!",
+                               {"Rate it", "Later", "No, thanks"}, 0, 1, &answered);
     }
 
-    // The answer is game work: it runs on the main thread at the start of the next frame.
     static void answered(int choice) {
-        eng::Director::instance().performInMainThread([choice] {
-            eng::plugin::ReviewListener* l = eng::plugin::review().listener();
-            eng::log("review answer: %s", choice == 0 ? "rate" : choice == 1 ? "later" : "decline");
-            if (!l) return;
-            if (choice == 0)
-                l->onRate();
-            else if (choice == 1)
-                l->onRemindLater();
-            else
-                l->onDeclineToRate();
-        });
+        eng::plugin::ReviewListener* l = eng::plugin::review().listener();
+        eng::log("review answer: %s", choice == 0 ? "rate" : choice == 1 ? "later" : "decline");
+        if (!l) return;
+        if (choice == 0)
+            l->onRate();
+        else if (choice == 1)
+            l->onRemindLater();
+        else
+            l->onDeclineToRate();
     }
 };
 
@@ -126,43 +106,49 @@ public:
     void dispatch() override { eng::log("analytics: dispatch (kept on this machine)"); }
 };
 
-// Only web links open; anything else (javascript:, data:, file:) is refused.
+bool gQuit = false;
+
+}  // namespace
+
+// Only web links open, and only once a grown-up has passed the gate; anything else
+// (javascript:, data:, file:) is refused.
 bool openUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         eng::log("not opening \"%s\": not a web link", url.c_str());
         return false;
     }
-    return tavrin_open_url(url.c_str()) == 1;
+    tavrin::showGrownUpGate(
+        [url] { tavrin_open_url(url.c_str()); },
+        [url] { eng::log("the grown-ups' gate was not passed; %s not opened", url.c_str()); });
+    return true;
 }
-
-bool gQuit = false;
-
-}  // namespace
 
 }  // namespace web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_web_box_answer(int choice) { web::WebReview::answered(choice); }
-
 namespace web {
 
-void installHost() {
+void installLogSinks() {
     eng::setDebugLogSink([](const std::string& line) { tavrin_console(0, line.c_str()); });
     eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {
         tavrin_console(p >= eng::LogPriority::Warn ? 2 : 1, (tag + ": " + line).c_str());
     });
+}
 
+void installHost() {
     eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [] {
         return int64_t(0);  // no ads on the web
     });
     eng::native::registerStaticMethod(AppActivityClassName, "showExitPop", "()V", [] {
-        if (tavrin_confirm("Do you want to quit?")) quitGame();
+        tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, 0, 1, [](int answer) {
+            if (answer == 0) quitGame();
+        });
         return int64_t(0);
     });
-
-    eng::plugin::install(std::make_unique<WebReview>());
-    eng::plugin::install(std::make_unique<WebAnalytics>());
-    eng::plugin::setUrlOpener(&openUrl);
 }
+
+std::unique_ptr<eng::plugin::ReviewPrompt> makeReview() { return std::make_unique<WebReview>(); }
+
+std::unique_ptr<eng::plugin::Analytics> makeAnalytics() { return std::make_unique<WebAnalytics>(); }
 
 void stopGame() {
     if (gQuit) return;
@@ -176,7 +162,7 @@ void stopGame() {
 void quitGame() {
     if (gQuit) return;
     stopGame();
-    tavrin_show_box("goodbye", "Goodbye! Come back soon.", "", 0);
+    tavrin_show_box("goodbye", "Goodbye! Come back soon.");
 }
 
 }  // namespace web

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Pieces of the browser platform, wired together by main.cpp.
 #pragma once
+#include <memory>
+#include <string>
+
+#include "engine/plugin.h"
 
 namespace web {
 
@@ -12,8 +16,16 @@ void installInput();
 /// Drawing-buffer size of the canvas in pixels (what touches are measured in).
 void canvasPixelSize(int& w, int& h);
 
-/// Host activity methods, review prompt, analytics, url opener and the log sinks.
+/// The debug log and the platform log into the browser console.
+void installLogSinks();
+/// The host activity's methods: no ads, the exit question as a confirm().
 void installHost();
+/// The review prompt: a small box over the game.
+std::unique_ptr<eng::plugin::ReviewPrompt> makeReview();
+/// Analytics into the debug log.
+std::unique_ptr<eng::plugin::Analytics> makeAnalytics();
+/// Opens an http(s) link in a new tab; anything else is refused.
+bool openUrl(const std::string& url);
 /// Stops the frame loop and the music and shows the goodbye page (the player quit).
 void quitGame();
 /// Stops the frame loop and the music for good (another tab took the game, or the player quit).

@@ -85,7 +85,7 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
         warnOnce("this browser offers no local storage");
         return;
     }
-    if (eng::FileStore::parse(text, values_)) {
+    if (eng::parseStoreText(text, values_)) {
         lastText_ = text;
         base_ = values_;
         return;
@@ -131,7 +131,7 @@ void LocalStorageStore::syncFromStorage() {
     std::string text;
     if (readEntry(key_, text) != 1 || text == lastText_) return;
     std::map<std::string, Value> theirs;
-    if (!eng::FileStore::parse(text, theirs)) return;  // not ours to read: the next save replaces it
+    if (!eng::parseStoreText(text, theirs)) return;  // not ours to read: the next save replaces it
     std::map<std::string, Value> merged = theirs;
     auto changedHere = [this](const std::string& k) {
         auto mine = values_.find(k), was = base_.find(k);
@@ -151,7 +151,7 @@ void LocalStorageStore::syncFromStorage() {
 bool LocalStorageStore::flush() {
     if (blocked_) return false;
     syncFromStorage();
-    const std::string text = eng::FileStore::serialize(values_);
+    const std::string text = eng::serializeStoreText(values_);
     if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
         persistent_ = false;
         warnOnce("the browser refused to store it");

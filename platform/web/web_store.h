@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The saved game in the browser: one window.localStorage entry holding the same text as the
-// desktop store file (eng::FileStore::serialize / parse), rewritten on every flush. Another tab
-// of the game may write the entry too: what it wrote is read in (its `storage` event, and again
-// before every save), so a save never writes over newer values.
+// desktop store file (eng::serializeStoreText / parseStoreText), rewritten on every flush.
+// Another tab of the game may write the entry too: what it wrote is read in (its `storage`
+// event, and again before every save), so a save never writes over newer values.
 #pragma once
 #include <map>
 #include <string>

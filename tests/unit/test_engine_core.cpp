@@ -105,11 +105,15 @@ TEST_F(EngineTest, SequenceHandsLeftoverTimeToTheNextStepInTheSameFrame) {
     layer->addChild(n);
     int firedAtFrame = -1;
     int frame = 0;
-    n->runAction(
-        Sequence::create({MoveTo::create(1.0, {600, 0}), CallFunc::create([&] { firedAtFrame = frame; })}));
-    for (frame = 1; frame <= 61; ++frame) director().tick(1.0 / 60);
-    EXPECT_EQ(firedAtFrame, 60);  // the frame that passes 1.0 s, not one later
+    // 0.99 s steps end inside a frame: the 0.01 s past the end of the first belongs to the second.
+    n->runAction(Sequence::create({MoveTo::create(0.99, {600, 0}), MoveTo::create(0.99, {600, 990}),
+                                   CallFunc::create([&] { firedAtFrame = frame; })}));
+    for (frame = 1; frame <= 60; ++frame) director().tick(1.0 / 60);
     EXPECT_FLOAT_EQ(n->getPositionX(), 600);
+    EXPECT_NEAR(n->getPositionY(), 10, 0.01);  // frame 60 (1.0 s): 0.01 s into the second move
+    for (; frame <= 121; ++frame) director().tick(1.0 / 60);
+    EXPECT_EQ(firedAtFrame, 119);  // the frame that passes 1.98 s, not one later
+    EXPECT_FLOAT_EQ(n->getPositionY(), 990);
 }
 
 TEST_F(EngineTest, ActionEndsExactlyAtItsDuration) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "engine/store.h"
+#include "platform/posix/file_store.h"
 
 namespace fs = std::filesystem;
 
@@ -99,9 +102,9 @@ TEST(StoreFormat, EveryTypeAndAwkwardValuesRoundTrip) {
         {"big", 16777217.0f},
         {"", int32_t(5)},
     };
-    std::string text = eng::FileStore::serialize(values);
+    std::string text = eng::serializeStoreText(values);
     std::map<std::string, eng::Store::Value> back;
-    ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+    ASSERT_TRUE(eng::parseStoreText(text, back)) << text;
     ASSERT_EQ(back.size(), values.size());
     for (const auto& [key, v] : values) {
         ASSERT_TRUE(back.count(key)) << key;
@@ -115,14 +118,14 @@ TEST(StoreFormat, EveryTypeAndAwkwardValuesRoundTrip) {
     }
 
     std::map<std::string, eng::Store::Value> nan = {{"n", std::numeric_limits<float>::quiet_NaN()}};
-    ASSERT_TRUE(eng::FileStore::parse(eng::FileStore::serialize(nan), back));
+    ASSERT_TRUE(eng::parseStoreText(eng::serializeStoreText(nan), back));
     EXPECT_TRUE(std::isnan(std::get<float>(back["n"])));
 }
 
 TEST(StoreFormat, FileLooksAsDocumented) {
     std::map<std::string, eng::Store::Value> values = {
         {"isMusicOn", true}, {"Current_Balence", int32_t(300)}, {"AdScaleRatio", 0.92f}};
-    EXPECT_EQ(eng::FileStore::serialize(values),
+    EXPECT_EQ(eng::serializeStoreText(values),
               "tavrin-store 1\n"
               "f AdScaleRatio 0.920000017\n"
               "i Current_Balence 300\n"
@@ -139,15 +142,15 @@ TEST(StoreFormat, KeysAreEncoded) {
           Case{"new\nline", "new%0Aline"}, Case{"cr\r", "cr%0D"}, Case{"del\x7f", "del%7F"},
           Case{std::string("nul\0x", 5), "nul%00x"}, Case{"ключ €", "ключ%20€"}, Case{"%20", "%2520"}}) {
         std::map<std::string, eng::Store::Value> values = {{c.key, int32_t(1)}};
-        std::string text = eng::FileStore::serialize(values);
+        std::string text = eng::serializeStoreText(values);
         EXPECT_NE(text.find("\ni " + c.written + " 1\n"), std::string::npos) << text;
         std::map<std::string, eng::Store::Value> back;
-        ASSERT_TRUE(eng::FileStore::parse(text, back)) << text;
+        ASSERT_TRUE(eng::parseStoreText(text, back)) << text;
         EXPECT_EQ(back.begin()->first, c.key);
     }
     // Lower-case hex is read as well.
     std::map<std::string, eng::Store::Value> back;
-    ASSERT_TRUE(eng::FileStore::parse("tavrin-store 1\ni a%2fb 1\nend\n", back));
+    ASSERT_TRUE(eng::parseStoreText("tavrin-store 1\ni a%2fb 1\nend\n", back));
     EXPECT_TRUE(back.count("a/b"));
 }
 
@@ -194,19 +197,19 @@ TEST(StoreFormat, StrictParserRefusesEveryFault) {
     };
     for (const Case& c : cases) {
         std::map<std::string, eng::Store::Value> out = {{"kept", true}};
-        EXPECT_FALSE(eng::FileStore::parse(c.text, out)) << c.what;
+        EXPECT_FALSE(eng::parseStoreText(c.text, out)) << c.what;
         EXPECT_EQ(out.size(), 1u) << c.what << ": output changed on failure";
     }
     std::map<std::string, eng::Store::Value> out;
-    EXPECT_TRUE(eng::FileStore::parse(head + "end\n", out));
-    EXPECT_TRUE(eng::FileStore::parse(head + "i a 1\nend", out));  // last line end may lack its newline
+    EXPECT_TRUE(eng::parseStoreText(head + "end\n", out));
+    EXPECT_TRUE(eng::parseStoreText(head + "i a 1\nend", out));  // last line end may lack its newline
 }
 
 // --- the file store ------------------------------------------------------------------------
 
 TEST_F(FileStoreTest, ValuesSurviveAReopen) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         EXPECT_TRUE(s.values().empty());
         EXPECT_TRUE(s.quarantined().empty());
         s.setBoolForKey("isSoundOn", false);
@@ -217,7 +220,7 @@ TEST_F(FileStoreTest, ValuesSurviveAReopen) {
         EXPECT_TRUE(s.isPersistent());
         EXPECT_EQ(s.path(), (dir / "store").string());
     }
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     EXPECT_TRUE(s.has("isSoundOn"));
     EXPECT_FALSE(s.getBoolForKey("isSoundOn"));
     EXPECT_TRUE(s.has("Pssword_1"));
@@ -228,25 +231,25 @@ TEST_F(FileStoreTest, ValuesSurviveAReopen) {
 
 TEST_F(FileStoreTest, CreatesMissingFolders) {
     fs::path deep = dir / "a" / "b" / "c";
-    eng::FileStore s(deep.string());
+    posix::FileStore s(deep.string());
     s.setIntegerForKey("k", 1);
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(eng::FileStore(deep.string()).getIntegerForKey("k"), 1);
+    EXPECT_EQ(posix::FileStore(deep.string()).getIntegerForKey("k"), 1);
 }
 
 TEST_F(FileStoreTest, UnflushedChangesAreNotOnDisk) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         s.setIntegerForKey("k", 1);
         ASSERT_TRUE(s.flush());
         s.setIntegerForKey("k", 2);  // the process ends before the flush
     }
-    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("k"), 1);
+    EXPECT_EQ(posix::FileStore(dir.string()).getIntegerForKey("k"), 1);
 }
 
 TEST_F(FileStoreTest, LeftoverTempFileFromACrashIsIgnored) {
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         s.setIntegerForKey("Current_Balence", 700);
         ASSERT_TRUE(s.flush());
     }
@@ -254,14 +257,14 @@ TEST_F(FileStoreTest, LeftoverTempFileFromACrashIsIgnored) {
     // A crash in the middle of a save leaves a torn temporary file behind.
     writeFile(dir / "store.tmp", "tavrin-store 1\ni Current_Balence 9");
 
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 700);
     EXPECT_TRUE(s.quarantined().empty());
     EXPECT_EQ(readFile(dir / "store"), before);
     s.setIntegerForKey("Current_Balence", 800);
     ASSERT_TRUE(s.flush());
     EXPECT_FALSE(fs::exists(dir / "store.tmp"));
-    EXPECT_EQ(eng::FileStore(dir.string()).getIntegerForKey("Current_Balence"), 800);
+    EXPECT_EQ(posix::FileStore(dir.string()).getIntegerForKey("Current_Balence"), 800);
 }
 
 TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
@@ -272,7 +275,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
 
     testing::internal::CaptureStderr();
     {
-        eng::FileStore s(dir.string());
+        posix::FileStore s(dir.string());
         EXPECT_TRUE(s.values().empty());
         EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-2").string());
         s.setIntegerForKey("Current_Balence", 100);
@@ -287,7 +290,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
     // A second unreadable file gets the next free name.
     writeFile(dir / "store", torn2);
     testing::internal::CaptureStderr();
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-3").string());
     EXPECT_EQ(readFile(dir / "store.unreadable-2"), torn1);
@@ -298,7 +301,7 @@ TEST_F(FileStoreTest, UnreadableFileIsMovedAsideAndNeverOverwritten) {
 TEST_F(FileStoreTest, StoreThatIsAFolderIsMovedAside) {
     fs::create_directory(dir / "store");
     testing::internal::CaptureStderr();
-    eng::FileStore s(dir.string());
+    posix::FileStore s(dir.string());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-1").string());
     EXPECT_TRUE(fs::is_directory(dir / "store.unreadable-1"));
@@ -312,7 +315,7 @@ TEST_F(FileStoreTest, UnwritableFolderKeepsStateInMemoryAndWarnsOnce) {
     const fs::path blocked = dir / "file" / "data";
 
     testing::internal::CaptureStderr();
-    eng::FileStore s(blocked.string());
+    posix::FileStore s(blocked.string());
     s.setIntegerForKey("Current_Balence", 300);
     EXPECT_FALSE(s.flush());
     EXPECT_FALSE(s.isPersistent());
@@ -334,16 +337,112 @@ TEST_F(FileStoreTest, UnwritableFolderKeepsStateInMemoryAndWarnsOnce) {
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(s.isPersistent());
-    EXPECT_EQ(eng::FileStore(blocked.string()).getIntegerForKey("Current_Balence"), 300);
+    EXPECT_EQ(posix::FileStore(blocked.string()).getIntegerForKey("Current_Balence"), 300);
 }
 
 TEST_F(FileStoreTest, ReadOnlyFilesystemKeepsStateInMemory) {
     // /proc refuses new files for root as well.
     testing::internal::CaptureStderr();
-    eng::FileStore s("/proc/tavrin-store-test");
+    posix::FileStore s("/proc/tavrin-store-test");
     s.setIntegerForKey("k", 1);
     EXPECT_FALSE(s.flush());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.getIntegerForKey("k"), 1);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// --- the temporary file, renaming errors, unchanged saves ----------------------------------
+
+TEST_F(FileStoreTest, EntryAtTheTempNameIsNeverFollowedOrReused) {
+    // A link at DIR/store.tmp must not lead the save into another file.
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& victim, const fs::path& tmp);
+    } cases[] = {
+        {"symlink", [](const fs::path& v, const fs::path& t) { fs::create_symlink(v, t); }},
+        {"hard link", [](const fs::path& v, const fs::path& t) { fs::create_hard_link(v, t); }},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = dir / c.what, victim = dir / (std::string(c.what) + "-victim");
+        fs::create_directories(data);
+        writeFile(victim, "not the game's");
+        c.make(victim, data / "store.tmp");
+
+        posix::FileStore s(data.string());
+        s.setIntegerForKey("Current_Balence", 500);
+        ASSERT_TRUE(s.flush()) << c.what;
+        EXPECT_EQ(readFile(victim), "not the game's") << c.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data / "store.tmp"))) << c.what;
+        EXPECT_EQ(posix::FileStore(data.string()).getIntegerForKey("Current_Balence"), 500) << c.what;
+    }
+}
+
+TEST_F(FileStoreTest, FolderAtTheTempNameDoesNotBlockSaves) {
+    for (bool empty : {true, false}) {
+        const fs::path data = dir / (empty ? "empty" : "full");
+        fs::create_directories(data / "store.tmp");
+        if (!empty) writeFile(data / "store.tmp" / "keep", "mine");
+
+        testing::internal::CaptureStderr();
+        posix::FileStore s(data.string());
+        s.setIntegerForKey("Current_Balence", 200);
+        EXPECT_TRUE(s.flush()) << empty;
+        s.setIntegerForKey("Current_Balence", 300);
+        EXPECT_TRUE(s.flush()) << empty;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << empty;
+        EXPECT_EQ(posix::FileStore(data.string()).getIntegerForKey("Current_Balence"), 300) << empty;
+        if (!empty) {
+            EXPECT_EQ(readFile(data / "store.tmp" / "keep"), "mine");
+        }
+        for (const auto& e : fs::directory_iterator(data))  // no temporary file left behind
+            EXPECT_TRUE(e.path().filename() == "store" || e.path().filename() == "store.tmp") << e.path();
+    }
+}
+
+TEST_F(FileStoreTest, OverlongFolderPathStopsAtOnceWithTheRealReason) {
+    // Longer than any path the system takes: every file call fails with ENAMETOOLONG.
+    fs::path deep = dir;
+    while (deep.string().size() <= 4200) deep /= std::string(200, 'd');
+
+    testing::internal::CaptureStderr();
+    posix::FileStore s(deep.string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::strerror(ENAMETOOLONG)), std::string::npos) << err;
+    EXPECT_EQ(err.find(std::strerror(EEXIST)), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(s.quarantined().empty());
+    s.setIntegerForKey("Current_Balence", 100);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 100);  // the game plays on from memory
+}
+
+TEST_F(FileStoreTest, SaveOfUnchangedValuesWritesNothing) {
+    auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((dir / "store").c_str(), &st), 0);
+        return std::pair<ino_t, int64_t>(st.st_ino,
+                                         int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    {
+        posix::FileStore s(dir.string());
+        s.setIntegerForKey("Current_Balence", 100);
+        s.setBoolForKey("isMusicOn", true);
+        ASSERT_TRUE(s.flush());
+        const auto first = fileId();
+        s.setIntegerForKey("Current_Balence", 100);  // the same value again
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(fileId(), first);
+        s.setIntegerForKey("Current_Balence", 200);  // a change is written
+        ASSERT_TRUE(s.flush());
+        EXPECT_NE(fileId().first, first.first);
+    }
+    // A later launch that saves what the file already holds leaves it alone too.
+    const auto saved = fileId();
+    const std::string text = readFile(dir / "store");
+    posix::FileStore again(dir.string());
+    again.setBoolForKey("isMusicOn", true);
+    ASSERT_TRUE(again.flush());
+    EXPECT_EQ(fileId(), saved);
+    EXPECT_EQ(readFile(dir / "store"), text);
+    EXPECT_EQ(again.getIntegerForKey("Current_Balence"), 200);
 }

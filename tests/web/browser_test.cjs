@@ -21,6 +21,44 @@ async function designToPage(page, x, y) {
   return { x: box.x + (x / 768) * box.width, y: box.y + ((1024 - y) / 1024) * box.height };
 }
 
+// Design points of the in-game dialogs' buttons (app/GameDialog.h, app/GrownUpGate.h).
+const DIALOG2 = [[384, 524], [384, 412]];
+const DIALOG3 = [[384, 580], [384, 468], [384, 356]];
+const GATE_KEYS = {
+  1: [234, 590], 2: [384, 590], 3: [534, 590], 4: [234, 478], 5: [384, 478], 6: [534, 478],
+  7: [234, 366], 8: [384, 366], 9: [534, 366], 0: [384, 254], OK: [534, 254], CANCEL: [384, 138],
+};
+
+async function clickDesign(page, [x, y]) {
+  const p = await designToPage(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+// Waits until the dialog over the game shows `text`; false if it does not within 5 s.
+async function waitOverlay(page, text) {
+  try {
+    await page.waitForFunction((t) => Module.overlayTexts().includes(t), text, { timeout: 5000 });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// The answer to the grown-ups' gate on screen, from its question "A × B = ?".
+async function gateAnswer(page) {
+  const q = (await page.evaluate(() => Module.overlayTexts())).map((t) => t.match(/^(\d+) \u00d7 (\d+) = \?$/))
+    .find((m) => m);
+  return q ? Number(q[1]) * Number(q[2]) : -1;
+}
+
+async function typeOnGate(page, number) {
+  for (const digit of String(number)) {
+    await clickDesign(page, GATE_KEYS[digit]);
+    await waitGame(page, 0.05);
+  }
+  await clickDesign(page, GATE_KEYS.OK);
+}
+
 async function screen(page) {
   return page.evaluate(() => Module.currentScreen());
 }
@@ -120,20 +158,45 @@ async function mouseFlow(browser) {
   await waitGame(page, 3.0);  // the buttons fly in
   await looksLike(page, 'main_menu.png', 'mainscreen_bg.png', 'level_background.png');
 
+  // More apps: the grown-ups' gate first; a wrong answer opens nothing, the right one the link.
+  await page.evaluate(() => {
+    window.tavrinOpened = [];
+    window.open = (...args) => {
+      window.tavrinOpened.push(args);
+      return null;
+    };
+  });
+  const opened = () => page.evaluate(() => window.tavrinOpened);
+  await clickDesign(page, [575, 140]);
+  check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the grown-ups\' gate');
+  const first = await gateAnswer(page);
+  check(first >= 36 && first <= 81, `the gate asks a multiplication of 6..9 (answer ${first})`);
+  await page.screenshot({ path: path.join(outDir, 'gate.png') });
+  await typeOnGate(page, first + 1);
+  await waitGame(page, 0.3);
+  check((await page.evaluate(() => Module.overlayTexts())).length === 0 && (await opened()).length === 0,
+        `a wrong answer closes the gate and opens nothing (${JSON.stringify(await opened())})`);
+  await waitGame(page, 1.1);  // the menu takes touches again
+  await clickDesign(page, [575, 140]);
+  check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the gate again');
+  await typeOnGate(page, await gateAnswer(page));
+  await waitGame(page, 0.3);
+  const calls = await opened();
+  check(calls.length === 1 && /^https:\/\//.test(calls[0][0]) && calls[0][1] === '_blank' && calls[0][2] === 'noopener',
+        `the right answer opens the link in a new tab (${JSON.stringify(calls)})`);
+  await waitGame(page, 1.1);
+
   const play = await designToPage(page, 367, 234);
   await page.mouse.click(play.x, play.y);
   check(await waitScreen(page, 'Level_Screen', 5000), 'a click on play opens the level select');
 
   // No ad on the web, so the review prompt shows; "Later" is stored as 2 (not this launch).
-  const later = page.locator('#tavrin-box.review button', { hasText: 'Later' });
-  let prompt = true;
-  try {
-    await later.waitFor({ timeout: 5000 });
-  } catch (e) {
-    prompt = false;
-  }
+  const prompt = await waitOverlay(page, 'Later');
   check(prompt, 'the review prompt shows on the level select');
-  if (prompt) await later.click();
+  if (prompt) {
+    await page.screenshot({ path: path.join(outDir, 'review.png') });
+    await clickDesign(page, DIALOG3[1]);
+  }
   check(await waitStoreLine(page, 'i isReviewCancle 2'), 'the review answer "Later" is saved');
 
   const audio = await page.evaluate(() => {
@@ -230,19 +293,17 @@ async function mouseFlow(browser) {
   check(moves.length === 4 && last && Math.abs(last[1] - 420) <= 2 && Math.abs(last[2] - 700) <= 2,
         `a mouse drag moves touch 0 in design space (${moves.join(' ')})`);
 
-  let question = '';
-  page.once('dialog', (d) => {
-    question = d.message();
-    d.accept();
-  });
   await page.keyboard.press('Escape');
+  const question = await waitOverlay(page, 'Do you want to quit?');
+  check(question, 'Escape on the main menu asks "Do you want to quit?"');
+  await page.screenshot({ path: path.join(outDir, 'quit.png') });
+  await clickDesign(page, DIALOG2[0]);  // "Yes"
   let goodbye = true;
   try {
     await page.locator('#tavrin-box.goodbye').waitFor({ timeout: 5000 });
   } catch (e) {
     goodbye = false;
   }
-  check(question === 'Do you want to quit?', `Escape on the main menu asks "Do you want to quit?" (${question})`);
   const f1 = await page.evaluate(() => Module.frames());
   await page.waitForTimeout(400);
   const f2 = await page.evaluate(() => Module.frames());
@@ -277,13 +338,9 @@ async function touchFlow(browser) {
   };
   await tap(367, 234);
   check(await waitScreen(page, 'Level_Screen', 5000), 'touch: a tap on play opens the level select');
-  const decline = page.locator('#tavrin-box.review button', { hasText: 'No, thanks' });
-  try {
-    await decline.waitFor({ timeout: 5000 });
-    await decline.tap();
-  } catch (e) {
-    check(false, 'touch: the review prompt shows');
-  }
+  if (await waitOverlay(page, 'No, thanks')) await tap(...DIALOG3[2]);
+  else check(false, 'touch: the review prompt shows');
+  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'touch: "No, thanks" is saved');
   await waitGame(page, 1.1);
   await tap(135, 322);
   check(await waitScreen(page, 'level_1', 5000), 'touch: the first level button opens the card set-up');

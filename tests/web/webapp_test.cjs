@@ -47,6 +47,11 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(box.x + (x / 768) * box.width, box.y + ((1024 - y) / 1024) * box.height);
 }
 
+// The review prompt over the level select, answered "Later" (its middle button).
+async function reviewLater(page) {
+  if (await waitFor(page, () => Module.overlayTexts().includes('Later'), null, 5000)) await tap(page, 384, 468);
+}
+
 const storeLine = (page, line, timeout = 5000) => waitFor(
     page, ([k, l]) => (localStorage.getItem(k) || '').split('\n').includes(l), [STORE, line], timeout);
 
@@ -177,7 +182,7 @@ async function tabsFlow(browser) {
   await waitGame(a, 3.0);
   await tap(a, 367, 234);
   check(await screenIs(a, 'Level_Screen', 5000), 'tab A: the level select');
-  await a.locator('#tavrin-box.review button', { hasText: 'Later' }).tap({ timeout: 5000 }).catch(() => {});
+  await reviewLater(a);
   await waitGame(a, 1.1);
   check(await withdraw500(a), 'tab A: a withdrawal of 500 is saved');
 
@@ -212,8 +217,6 @@ async function tabsFlow(browser) {
   await tap(b, 160, 140);
   check(await storeLine(b, 'b isMusicOn 1') && (await storeLine(b, 'i Current_Balence 700')),
         'tab B: its next save keeps what another tab wrote meanwhile');
-  await waitGame(b, 1.2);
-  await tap(b, 160, 140);
   await a.evaluate((k) => {
     localStorage.setItem(k, localStorage.getItem(k).replace('i Current_Balence 700', 'i Current_Balence 500'));
   }, STORE);
@@ -228,7 +231,7 @@ async function tabsFlow(browser) {
   await waitGame(a, 1.5);
   const texts = await a.evaluate(() => Module.texts());
   check(texts.includes('$500'), `tab A: the level select shows "$500" (${JSON.stringify(texts)})`);
-  check(await a.evaluate(() => Module.tavrinAudio.musicGain.gain.value === 0), 'tab A: the music stays off');
+  check(await a.evaluate(() => Module.tavrinAudio.musicGain.gain.value > 0), 'tab A: the music is on, as tab B left it');
   await context.close();
 }
 
@@ -260,23 +263,19 @@ async function phoneFlow(browser) {
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
   check(await screenIs(page, 'Level_Screen', 5000), 'phone: the level select');
-  await page.locator('#tavrin-box.review button', { hasText: 'Later' }).tap({ timeout: 5000 }).catch(() => {});
+  await reviewLater(page);
   await waitGame(page, 2.0);  // the fade is over
   await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
   check(await screenIs(page, 'Main_Screen', 5000), 'phone: Back on the level select goes to the main menu');
   await waitGame(page, 3.0);
 
-  let question = '';
-  page.once('dialog', (d) => {
-    question = d.message();
-    d.dismiss();
-  });
   await tap(page, 600, 900);  // a tap on nothing: the page's Back entry is made in a gesture
   await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
-  await page.waitForTimeout(500);
-  const asked = question || (await page.evaluate(() => Module.texts())).find((t) => /quit/i.test(t));
-  check(/Do you want to quit\?/.test(asked || ''), `phone: Back on the main menu asks to quit (${asked})`);
-  check(page.url().startsWith(base) && (await page.evaluate(() => !!Module.tavrinReady)), 'phone: and the page stays');
+  const asked = await waitFor(page, () => Module.overlayTexts().includes('Do you want to quit?'), null, 5000);
+  check(asked, 'phone: Back on the main menu asks "Do you want to quit?"');
+  await tap(page, 384, 412);  // "No"
+  check(page.url().startsWith(base) && (await page.evaluate(() => !!Module.tavrinReady && !Module.tavrinStopped)),
+        'phone: and the page stays');
 
   // The name box: the text field is focused inside the touch handler (phones open their
   // keyboard only then), with a "done" key.
@@ -285,7 +284,7 @@ async function phoneFlow(browser) {
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
   await screenIs(page, 'Level_Screen', 5000);
-  await page.locator('#tavrin-box.review button').first().tap({ timeout: 5000 }).catch(() => {});
+  await reviewLater(page);
   await waitGame(page, 1.1);
   await tap(page, 135, 322);
   check(await screenIs(page, 'level_1', 5000), 'phone: the card set-up');

@@ -1075,10 +1075,11 @@ def make_sounds():
     add_noise(s, 0.0, 0.55, 0.05, rng, hp=6000, attack=0.05, decay=0.25)
     sfx("particle_sparkle.mp3", s)
 
-    # Short click.
-    s = buf(0.05)
-    add_noise(s, 0.0, 0.012, 0.9, rng, band=3500, q=0.5, attack=0.0005, decay=0.003, release=0.003)
-    add_tone(s, 0.0, 0.04, 1900, 0.35, ((1, 1.0),), attack=0.0005, decay=0.008, release=0.01)
+    # Short click: a tick of noise on a ringing ping, which carries it to the other effects'
+    # loudness (the noise length keeps the draws from rng, and so the later sounds, unchanged).
+    s = buf(0.07)
+    add_noise(s, 0.0, 0.012, 0.4, rng, band=3500, q=0.5, attack=0.0005, decay=0.003, release=0.003)
+    add_tone(s, 0.0, 0.065, 1900, 0.9, ((1, 1.0), (2, 0.2)), attack=0.0005, decay=0.025, release=0.01)
     sfx("click.mp3", s, max_rms=0.22)
 
     # Happy two-note chime.

@@ -12,6 +12,7 @@
 #include "engine/event.h"
 #include "engine/layer.h"
 #include "engine/view.h"
+#include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace {
@@ -234,4 +235,42 @@ TEST_F(DesktopInput, KeysThatAnInputMethodIsComposingWithStayWithIt) {
         poll({text(SDL_TEXTEDITING, "ka"), key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_RETURN),
               text(SDL_TEXTINPUT, "\xE3\x81\x8B"), key(SDL_KEYDOWN, SDLK_RETURN)}),
         (V{"text \xE3\x81\x8B", "return"}));
+}
+
+TEST(Letterbox, TheLargest3To4AreaCentred) {
+    struct Case {
+        int w, h;
+        SDL_Rect game;
+    } cases[] = {
+        {1600, 900, {462, 0, 675, 900}},   {1920, 1080, {555, 0, 810, 1080}},
+        {768, 1024, {0, 0, 768, 1024}},    {600, 1000, {0, 100, 600, 800}},
+        {301, 400, {0, 0, 300, 400}},      {1001, 1000, {125, 0, 750, 1000}},
+        {1000, 1001, {124, 0, 751, 1001}}, {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const SDL_Rect r = desktop::letterbox(c.w, c.h);
+        EXPECT_EQ(r.x, c.game.x);
+        EXPECT_EQ(r.y, c.game.y);
+        EXPECT_EQ(r.w, c.game.w);
+        EXPECT_EQ(r.h, c.game.h);
+        if (c.w > 0) {
+            EXPECT_LE(std::abs(r.w * 4 - r.h * 3), 4);  // 3:4 within a pixel
+        }
+    }
+}
+
+// A 1600 x 900 window: the game is 675 x 900 at x 462; the view's frame is the game.
+TEST_F(DesktopInput, TouchesStartOnlyOnTheGameAndAreMeasuredFromItsCorner) {
+    eng::Director::instance().getView()->setFrameSize({675, 900});
+    input.setGameArea(desktop::letterbox(1600, 900));
+    EXPECT_EQ(
+        poll({button(SDL_MOUSEBUTTONDOWN, 100, 450), motion(600, 450), button(SDL_MOUSEBUTTONUP, 600, 450)}),
+        V{});  // began on a bar: no touch at all
+    EXPECT_EQ(poll({finger(SDL_FINGERDOWN, 7, 1500.0f / 1600, 0.5f), finger(SDL_FINGERUP, 7, 0.5f, 0.5f)}),
+              V{});
+    // Window x 800 is game x 338 (design 384.6); a drag may leave the game and still ends.
+    EXPECT_EQ(poll({button(SDL_MOUSEBUTTONDOWN, 800, 450)}), V{"began 0@385,512"});
+    EXPECT_EQ(poll({motion(1137, 0)}), V{"moved 0@768,1024"});
+    EXPECT_EQ(poll({button(SDL_MOUSEBUTTONUP, 1500, 900)}), V{"ended 0@1181,0"});
 }

@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: MIT
+# The frame benchmark (tavrin_frames): needs SDL2 and the game's libraries.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(BENCH_SDL2 QUIET IMPORTED_TARGET sdl2)
+endif()
+if(TARGET PkgConfig::BENCH_SDL2 AND TARGET tavrin_headless)
+  add_executable(tavrin_frames ${CMAKE_CURRENT_LIST_DIR}/frames/frames.cpp
+                               ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_renderer.cpp)
+  target_link_libraries(tavrin_frames PRIVATE tavrin_headless PkgConfig::BENCH_SDL2)
+endif()

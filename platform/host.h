@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// What a platform provides, and the one launch - loop - shutdown that every platform runs.
+//
+// A platform fills a Services record and gives a Loop; runGame() then installs the services,
+// launches the game as a host would, hands over to the loop and, when the loop ends, shuts the
+// game down and takes the services away again, in reverse order. Headless (platform/headless),
+// desktop (platform/sdl) and web (platform/web) are the three implementations.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/math.h"
+#include "engine/plugin.h"
+#include "engine/store.h"
+
+namespace platform {
+
+/// The services a platform hands to the game before it launches.
+struct Services {
+    // --- log sinks -------------------------------------------------------------------------
+    /// Routes the debug log and the platform log (engine/log.h); null: they are dropped.
+    std::function<void()> installLogSinks;
+
+    // --- store -----------------------------------------------------------------------------
+    /// Where the saved game lives; null: a memory store (nothing survives the run).
+    std::unique_ptr<eng::Store> store;
+
+    // --- seed ------------------------------------------------------------------------------
+    /// Seed of the game's random numbers; none: the engine's fixed default sequence.
+    std::optional<uint64_t> seed;
+
+    // --- host activity ---------------------------------------------------------------------
+    /// Registers the host activity's static methods (engine/native.h); null: none.
+    std::function<void()> installHost;
+    /// Unregisters them at shutdown.
+    std::function<void()> uninstallHost;
+
+    // --- native dialogs and review ---------------------------------------------------------
+    /// The review prompt (engine/plugin.h); null: one that shows nothing.
+    std::unique_ptr<eng::plugin::ReviewPrompt> review;
+
+    // --- analytics sink --------------------------------------------------------------------
+    /// Where screen views and sessions go; nothing may leave the machine. Null: dropped.
+    std::unique_ptr<eng::plugin::Analytics> analytics;
+
+    // --- URL opener ------------------------------------------------------------------------
+    /// Opens a link outside the game (never through a shell); null: links open nowhere.
+    eng::plugin::UrlOpener openUrl = nullptr;
+};
+
+/// The platform's side of the running game: its window or surface, its devices and its clock.
+class Loop {
+public:
+    virtual ~Loop() = default;
+
+    // --- renderer --------------------------------------------------------------------------
+    /// Opens the window or surface with the render-surface attributes the game asked for
+    /// (eng::View::getGLContextAttrs()) and the renderer that draws into it. False, having said
+    /// why, ends the run with exit code 1.
+    virtual bool open() = 0;
+    /// Size in pixels of the surface the view covers (touches are measured in these).
+    virtual eng::Size frameSize() const = 0;
+
+    // --- audio backend ---------------------------------------------------------------------
+    /// Sound for the game, asked for once the surface is open; null: silent (the audio engine
+    /// still records what would be heard).
+    virtual std::unique_ptr<eng::AudioBackend> openAudio() { return nullptr; }
+
+    // --- input delivery and text input -----------------------------------------------------
+    /// Starts turning the platform's touches, keys and typing into the director's queue calls
+    /// (queueTouches, queueKey, queueText...), and its text entry on and off as
+    /// eng::textinput asks. Called just before the game finishes launching.
+    virtual void startInput() {}
+
+    // --- clock and loop --------------------------------------------------------------------
+    /// Runs the frames, each a director tick with the platform's time, until the game ends;
+    /// returns the exit code. Called once the game has launched.
+    virtual int run() = 0;
+    /// True when run() returned but the frames go on without it (a browser's frame callback):
+    /// the game is then never shut down by runGame.
+    virtual bool keepsRunning() const { return false; }
+    /// After the game was shut down: lets go of the window, renderer and input.
+    virtual void close() {}
+
+    // --- launch failure --------------------------------------------------------------------
+    /// The game made no application object (a line on stderr says so already).
+    virtual void gameMissing() {}
+};
+
+/// Installs `services`, launches the game, runs `loop`, then shuts everything down once.
+/// Returns the exit code: the loop's, or 1 when the game or the loop could not start.
+int runGame(Services& services, Loop& loop);
+
+/// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
+void logToStderr();
+
+}  // namespace platform
