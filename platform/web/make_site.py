@@ -166,7 +166,6 @@ def main():
     page = (web / "index.html").read_text()
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
-    page = page.replace("TAVRIN_JS", site["js"])
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
