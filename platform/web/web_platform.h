@@ -31,5 +31,12 @@ bool openUrl(const std::string& url);
 std::unique_ptr<eng::text::Shaper> makeTextShaper();
 /// Stops the frame loop and the music and shows the goodbye page (the player quit).
 void quitGame();
+/// Stops the frame loop and the music for good (another tab took the game, or the player quit).
+void stopGame();
+
+/// Screens wait for their asset packs, the Back button, the hand-over to another tab.
+void installWebApp();
+/// From now on the Back button leaves the page and nothing reaches the game.
+void markStopped();
 
 }  // namespace web
