@@ -5,8 +5,8 @@
 #        tools/deps.sh PACKAGE...     just these packages
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libstb-dev libsdl2-dev libsdl2-mixer-dev)
-test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool imagemagick
-      mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3)
+test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool
+      imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   test) want=("${build[@]}" "${test[@]}") ;;
