@@ -98,7 +98,9 @@ public:
 };
 
 /// Installs `services`, launches the game, runs `loop`, then shuts everything down once.
-/// Returns the exit code: the loop's, or 1 when the game or the loop could not start.
+/// Returns the exit code: the loop's, or 1 when the game or the loop could not start. The
+/// calling thread becomes the main thread first: host calls arriving on any other thread,
+/// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).

@@ -171,6 +171,21 @@ std::vector<std::string> visibleTexts() {
     return out;
 }
 
+// The product asked by the grown-ups' gate on top ("7 × 8 = ?"), or -1 when no gate is up.
+long gateAnswer() {
+    eng::Node* overlay = eng::Director::instance().getTopOverlay();
+    if (!overlay) return -1;
+    std::vector<std::string> texts;
+    collectTexts(overlay, texts);
+    for (const std::string& t : texts) {
+        int a = 0, b = 0;
+        char tail = 0;
+        if (std::sscanf(t.c_str(), "%d \xC3\x97 %d = %c", &a, &b, &tail) == 3 && tail == '?')
+            return long(a) * b;
+    }
+    return -1;
+}
+
 std::string storeValue(const std::string& key) {
     const auto& values = eng::Store::instance().values();
     auto it = values.find(key);
@@ -278,6 +293,14 @@ public:
                                  : c.text == "decline" ? ReviewAnswer::Decline
                                                        : ReviewAnswer::Later;
                 return 0;
+            case Op::Gate: {
+                const long answer = gateAnswer();
+                if (answer < 0) return fail(c, "a grown-ups' gate", "none");
+                d.queueText(std::to_string(c.text == "answer" ? answer : answer + 1));
+                if (int code = step(c)) return code;
+                d.queueTextReturn();
+                break;
+            }
             case Op::Background:
                 if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
                 return 0;
@@ -301,6 +324,11 @@ public:
                 sounds_.clear();
                 return 0;
             }
+            case Op::PrintVoice:
+                takeVoice();
+                say("voice: " + join(voice_, ", "));
+                voice_.clear();
+                return 0;
             case Op::PrintAudio:
                 say(audioLine());
                 return 0;
@@ -333,14 +361,26 @@ public:
                 if (std::find(seen.begin(), seen.end(), c.text) != seen.end()) return 0;
                 return fail(c, "sound " + c.text, "sounds: " + join(seen, ", "));
             }
+            case Op::ExpectVoice: {
+                takeVoice();
+                std::vector<std::string> heard;
+                heard.swap(voice_);
+                if (std::find(heard.begin(), heard.end(), c.text) != heard.end()) return 0;
+                return fail(c, "voice " + c.text, "voice: " + join(heard, ", "));
+            }
         }
         // Input commands: one frame passes to deliver it.
+        return step(c);
+    }
+
+private:
+    // One frame to deliver an input; 0 or the exit code.
+    int step(const qa::Command& c) {
         if (platform_) return platform_->advance(1) ? 0 : closed(c);
         frame();
         return 0;
     }
 
-private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();
@@ -375,6 +415,10 @@ private:
 
     void takeSounds() {
         for (auto& s : eng::AudioEngine::instance().takePlayedEffects()) sounds_.push_back(std::move(s));
+    }
+
+    void takeVoice() {
+        for (auto& s : eng::AudioEngine::instance().takeSpokenClips()) voice_.push_back(std::move(s));
     }
 
     std::string audioLine() const {
@@ -417,6 +461,7 @@ private:
     std::vector<std::string>* screenshots_;
     ScriptPlatform* platform_;
     std::vector<std::string> sounds_;  // effects seen since the last print / expect sound
+    std::vector<std::string> voice_;   // clips spoken since the last print / expect voice
 };
 
 bool readText(const std::string& path, std::string& out) {

@@ -260,6 +260,7 @@ public:
             return nullptr;
         }
         web::WebAudioBackend::preloadFolder(kAssets);
+        web::WebAudioBackend::preloadFolder(std::string(kAssets) + "/voice");
         return std::make_unique<web::WebAudioBackend>();
     }
     void startInput() override {

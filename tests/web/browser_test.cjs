@@ -208,6 +208,14 @@ async function mouseFlow(browser) {
   check(audio && audio.music === 'playing' && audio.source && /bg_music\.mp3$/.test(audio.file),
         `the music is decoded and playing (${JSON.stringify(audio)})`);
   check(audio && Math.abs(audio.volume - 0.1) < 1e-6, 'the music plays at volume 0.1');
+  // The level select says the balance: the voice's clips are decoded and it was asked to play.
+  const voice = await page.evaluate(() => {
+    const A = Module.tavrinAudio;
+    return A && A.voice && { asked: A.voice.gen, decoded: A.buffers.has('/assets/voice/you_have.mp3'),
+                             duck: A.duckGain.gain.value };
+  });
+  check(voice && voice.asked > 0 && voice.decoded && voice.duck > 0 && voice.duck <= 1,
+        `the voice is loaded and speaks on its own channel (${JSON.stringify(voice)})`);
 
   // A hidden page is the app in the background: no frames, the music paused; and back.
   const setHidden = (hidden) => page.evaluate((h) => {
