@@ -35,6 +35,9 @@
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
 #include "qa_script.h"
+#if TAVRIN_HAVE_SHAPER
+#include "platform/text/ft_shaper.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -567,6 +570,13 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     services.review = std::move(review);
     services.analytics = std::move(analytics);
     services.openUrl = &recordUrl;
+    // Names in any script: the platform's shaper, else the bundled fonts only (the same
+    // pictures on every machine).
+    if (platform) services.textShaper = platform->textShaper();
+#if TAVRIN_HAVE_SHAPER
+    if (!services.textShaper)
+        services.textShaper = std::make_unique<shaping::FtShaper>(&shaping::bundledFallbacks);
+#endif
     const int code = platform::runGame(services, loop);
 
     if (!tempDir.empty()) {

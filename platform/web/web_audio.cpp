@@ -47,12 +47,20 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.load = function(path, bytes) {
         if (A.buffers.has(path)) return;
-        A.buffers.set(path, new Promise(function(resolve) {
+        var p = new Promise(function(resolve) {
             A.ctx.decodeAudioData(bytes, resolve, function() {
                 console.warn("tavrin: cannot decode " + path);
                 resolve(null);
             });
-        }));
+        });
+        A.buffers.set(path, p);
+        var m = A.music, gen = m.gen;
+        if (m.path !== path || m.buffer || m.state === "stopped") return;
+        p.then(function(buf) {
+            if (m.gen !== gen || !buf || m.buffer) return;
+            m.buffer = buf;
+            A.startMusic();
+        });
     };
 
     A.stopSource = function() {
