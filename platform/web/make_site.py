@@ -149,6 +149,7 @@ def main():
     icons = {}
     for key, path in (("icon-192", "platform/icons/tavrin-192.png"), ("icon-512", "platform/icons/tavrin-512.png"),
                       ("icon-maskable-512", "platform/icons/tavrin-maskable-512.png"),
+                      ("favicon", "platform/icons/tavrin-32.png"),
                       ("apple-touch-icon", "platform/web/icons/apple-touch-icon.png")):
         icon = a.source / path
         if not icon.exists():
@@ -166,11 +167,13 @@ def main():
     page = (web / "index.html").read_text()
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
+    page = page.replace("TAVRIN_FAVICON", icons["favicon"])
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
-    # own copy of those); its own text changes with any of them.
-    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512")}
+    # own copy of those) and the touch icon (only read when the page is added to a home screen);
+    # its own text changes with any of them.
+    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
     files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
     version = short_hash("\n".join(files).encode())
     worker = (web / "sw.js").read_text()
