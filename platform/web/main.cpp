@@ -283,6 +283,7 @@ public:
             return nullptr;
         }
         web::WebAudioBackend::preloadFolder(kAssets);
+        web::WebAudioBackend::preloadFolder(std::string(kAssets) + "/voice");
         return std::make_unique<web::WebAudioBackend>();
     }
     void startInput() override {
@@ -316,6 +317,7 @@ int main() {
     services.review = web::makeReview();
     services.analytics = web::makeAnalytics();
     services.openUrl = &web::openUrl;
+    services.textShaper = web::makeTextShaper();
     static PageLoop loop;  // the frames outlive main
     return platform::runGame(services, loop);
 }

@@ -21,7 +21,8 @@ import sys
 from pathlib import Path
 
 # Asset files the game never opens in the browser.
-SKIPPED = ["qa/*", "*.md"]
+# The browser draws names in other scripts with its own fonts: no bundled fallback fonts.
+SKIPPED = ["qa/*", "*.md", "fonts/fallback/*"]
 # Files that keep their name (the page's address, the worker's address, the manifest it links).
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
@@ -31,6 +32,7 @@ COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 SCREEN_SOURCES = {
     "app/GameDialog.cpp": "Main_Screen",
     "app/GrownUpGate.cpp": "Main_Screen",
+    "app/GrownUpsCorner.cpp": "Main_Screen",
     "app/OverlayLayer.cpp": "Main_Screen",
     "screens/SplashScreen.cpp": "SplashScreen",
     "screens/Main_Screen.cpp": "Main_Screen",
