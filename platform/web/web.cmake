@@ -40,3 +40,4 @@ add_custom_command(
           ${TAVRIN_WEB_ASSETS} ${TAVRIN_WEB_ICONS}
   COMMENT "Making the web site (build/web/site)")
 add_custom_target(tavrin_web_site ALL DEPENDS ${TAVRIN_SITE_STAMP})
+
