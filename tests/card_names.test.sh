@@ -48,8 +48,20 @@ NAMES
         echo "wait 1.1"
     done <"$work/names"
 } >"$work/names.qa"
-"$tavrin" --headless --script "$work/names.qa" >"$work/out" 2>"$work/err" ||
-    { echo "FAIL: the script failed: $(cat "$work/err")" >&2; exit 1; }
+LD_DEBUG=files "$tavrin" --headless --script "$work/names.qa" >"$work/out" 2>"$work/err" ||
+    { echo "FAIL: the script failed: $(grep -v '^ *[0-9]*:' "$work/err")" >&2; exit 1; }
+grep -q 'file=libharfbuzz' "$work/err" || fail "the names were drawn without opening HarfBuzz"
+
+# A run that draws no such name never loads the text libraries (start-up stays cheap).
+printf 'wait 5\ntap 367 234\nwait 1.1\ntap 135 322\nwait 1.1\ntap 384 402\ntype Sam\nenter\n' >"$work/latin.qa"
+LD_DEBUG=files "$tavrin" --headless --script "$work/latin.qa" >/dev/null 2>"$work/latin.err" ||
+    fail "the Latin name script failed"
+libs='harfbuzz|fribidi|freetype'
+# (the desktop build has FreeType from the start: fontconfig links it)
+ldd "$tavrin" 2>/dev/null | grep -q libfreetype && libs='harfbuzz|fribidi'
+if grep -Eq "file=lib($libs)" "$work/latin.err"; then
+    fail "a Latin name loaded the text libraries: $(grep -Eo "file=lib($libs)[^ ]*" "$work/latin.err" | sort -u)"
+fi
 
 ids=$(cut -d' ' -f1 "$work/names")
 for id in $ids; do

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ft_shaper.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include <fribidi.h>
-#include <hb-ft.h>
-#include <hb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -18,12 +11,16 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "engine/utf8.h"
+#include "text_libs.h"
 
 namespace shaping {
 
 namespace {
 
 constexpr int kMaxSide = 16384;
+
+/// The text libraries; only called once textLibs() has opened them.
+const TextLibs& lib() { return *textLibs(); }
 
 struct Face {
     FT_Face ft = nullptr;
@@ -32,10 +29,10 @@ struct Face {
     float sizeSet = -1;
     float scale = 1;  // from the face's pixel size to the one asked for
     ~Face() {
-        if (hb) hb_font_destroy(hb);
-        if (ft) FT_Done_Face(ft);
+        if (hb) lib().hb_font_destroy(hb);
+        if (ft) lib().FT_Done_Face(ft);
     }
-    bool has(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
+    bool has(char32_t cp) const { return lib().FT_Get_Char_Index(ft, cp) != 0; }
     /// Sets `size` pixels per em: outlines at that size, bitmap strikes at the nearest strike.
     void setSize(float size) {
         if (size == sizeSet) return;
@@ -50,13 +47,13 @@ struct Face {
                     (bestPpem < size && ppem > bestPpem))
                     best = i;
             }
-            FT_Select_Size(ft, best);
+            lib().FT_Select_Size(ft, best);
             scale = size / (float(ft->available_sizes[best].y_ppem) / 64.0f);
         } else {
-            FT_Set_Char_Size(ft, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
+            lib().FT_Set_Char_Size(ft, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72);
             scale = 1;
         }
-        hb_ft_font_changed(hb);
+        lib().hb_ft_font_changed(hb);
     }
 };
 
@@ -120,7 +117,7 @@ struct FtShaper::Impl {
     std::vector<std::string> fallbacks;
     bool listed = false;
     SystemFonts system;
-    FT_Library lib = nullptr;
+    FT_Library library = nullptr;
     bool libFailed = false;
     std::map<std::string, std::unique_ptr<Face>> faces;  // by "path#index"; null: cannot be opened
     std::vector<Face*> systemFaces;                      // found on the machine so far, in order
@@ -129,25 +126,25 @@ struct FtShaper::Impl {
 
     ~Impl() {
         faces.clear();
-        if (lib) FT_Done_FreeType(lib);
+        if (library) lib().FT_Done_FreeType(library);
     }
 
     Face* open(const std::string& path, int index) {
         if (path.empty()) return nullptr;
         const std::string key = path + "#" + std::to_string(index);
         if (auto it = faces.find(key); it != faces.end()) return it->second.get();
-        if (!lib && !libFailed && FT_Init_FreeType(&lib) != 0) {
+        if (!library && !libFailed && lib().FT_Init_FreeType(&library) != 0) {
             libFailed = true;
             eng::log("text: FreeType cannot start");
         }
         std::unique_ptr<Face> face;
         FT_Face ft = nullptr;
-        if (lib && FT_New_Face(lib, path.c_str(), index, &ft) == 0) {
+        if (library && lib().FT_New_Face(library, path.c_str(), index, &ft) == 0) {
             face = std::make_unique<Face>();
             face->ft = ft;
             face->bitmapOnly = !FT_IS_SCALABLE(ft) && ft->num_fixed_sizes > 0;
-            face->hb = hb_ft_font_create_referenced(ft);
-            hb_ft_font_set_load_flags(face->hb, FT_LOAD_COLOR | FT_LOAD_NO_HINTING);
+            face->hb = lib().hb_ft_font_create_referenced(ft);
+            lib().hb_ft_font_set_load_flags(face->hb, FT_LOAD_COLOR | FT_LOAD_NO_HINTING);
         } else {
             eng::log("text: font \"%s\" cannot be opened", path.c_str());
         }
@@ -205,6 +202,7 @@ int FtShaper::lastMissing() const { return impl_->missing; }
 
 eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontPath, float size,
                                eng::Color3B color) {
+    if (!textLibs()) return nullptr;  // the text box draws with the labels' renderer then
     if (!(size > 0) || !std::isfinite(size)) size = 1;
     // Code points, and where each grapheme cluster starts.
     std::u32string cps;
@@ -229,10 +227,10 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     std::vector<FriBidiCharType> types(cps.size());
     std::vector<FriBidiBracketType> brackets(cps.size());
     std::vector<FriBidiLevel> levels(cps.size(), 0);
-    fribidi_get_bidi_types(chars.data(), n, types.data());
-    fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+    lib().fribidi_get_bidi_types(chars.data(), n, types.data());
+    lib().fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
     FriBidiParType base = FRIBIDI_PAR_ON;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
+    if (!lib().fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
         std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
 
     Face* game = impl_->open(fontPath, 0);
@@ -243,7 +241,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
         const std::u32string part = cps.substr(b, e - b);
         hb_script_t script = HB_SCRIPT_COMMON;
         for (char32_t cp : part) {
-            hb_script_t s = hb_unicode_script(hb_unicode_funcs_get_default(), cp);
+            hb_script_t s = lib().hb_unicode_script(lib().hb_unicode_funcs_get_default(), cp);
             if (s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED && s != HB_SCRIPT_UNKNOWN) {
                 script = s;
                 break;
@@ -289,7 +287,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     // Shape and draw every glyph, in pixels with y down from the baseline.
     std::vector<Placed> placed;
     float pen = 0, ascent = 0, descent = 0;
-    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_t* buf = lib().hb_buffer_create();
     const float r = float(color.r) / 255.0f, g = float(color.g) / 255.0f, b = float(color.b) / 255.0f;
     for (const Run& run : runs) {
         Face* face = run.face;
@@ -298,30 +296,31 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
         const FT_Size_Metrics& m = face->ft->size->metrics;
         ascent = std::max(ascent, float(m.ascender) / 64.0f * face->scale);
         descent = std::max(descent, -float(m.descender) / 64.0f * face->scale);
-        hb_buffer_clear_contents(buf);
-        hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(cps.data()), int(cps.size()),
-                            unsigned(run.begin), int(run.end - run.begin));
-        hb_buffer_set_direction(buf, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buf, run.script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : run.script);
-        hb_buffer_set_language(buf, hb_language_get_default());
-        hb_shape(face->hb, buf, nullptr, 0);
+        lib().hb_buffer_clear_contents(buf);
+        lib().hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(cps.data()), int(cps.size()),
+                                  unsigned(run.begin), int(run.end - run.begin));
+        lib().hb_buffer_set_direction(buf, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        lib().hb_buffer_set_script(buf, run.script == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : run.script);
+        lib().hb_buffer_set_language(buf, lib().hb_language_get_default());
+        lib().hb_shape(face->hb, buf, nullptr, 0);
         unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+        const hb_glyph_info_t* info = lib().hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = lib().hb_buffer_get_glyph_positions(buf, &count);
         for (unsigned k = 0; k < count; ++k) {
             if (info[k].codepoint == 0) ++impl_->missing;
             const float gx = pen + float(pos[k].x_offset) / 64.0f * face->scale;
             const float gy = -float(pos[k].y_offset) / 64.0f * face->scale;
             pen += float(pos[k].x_advance) / 64.0f * face->scale;
             FT_Int32 flags = FT_LOAD_COLOR | FT_LOAD_NO_HINTING;
-            if (FT_Load_Glyph(face->ft, info[k].codepoint, flags) != 0) continue;
+            if (lib().FT_Load_Glyph(face->ft, info[k].codepoint, flags) != 0) continue;
             FT_GlyphSlot slot = face->ft->glyph;
             float whole = std::floor(gx), shift = gx - whole;
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-                FT_Outline_Translate(&slot->outline, FT_Pos(std::lround(shift * 64)), 0);
+                lib().FT_Outline_Translate(&slot->outline, FT_Pos(std::lround(shift * 64)), 0);
                 shift = 0;
             }
-            if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+                lib().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
                 continue;
             const FT_Bitmap& bm = slot->bitmap;
             if (bm.width == 0 || bm.rows == 0) continue;
@@ -363,7 +362,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
             placed.push_back(std::move(p));
         }
     }
-    hb_buffer_destroy(buf);
+    lib().hb_buffer_destroy(buf);
 
     // The line: as wide as the pen went and the ink reaches, as high as the fonts' lines.
     int inkLeft = 0, inkRight = int(std::ceil(pen));

@@ -239,7 +239,20 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
         }
         return EM_TRUE;
     }
-    if (!gTextActive) return EM_FALSE;
+    if (!gTextActive) {
+        // No text box is edited, but a dialog is up: Enter is its return key and the digit keys
+        // type into it (the grown-ups' gate). Without a dialog the page keeps its keys.
+        if (!d.getTopOverlay() || e->ctrlKey || e->metaKey || e->altKey || e->repeat) return EM_FALSE;
+        if (key == "Enter") {
+            d.queueTextReturn();
+            return EM_TRUE;
+        }
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+            d.queueText(key);
+            return EM_TRUE;
+        }
+        return EM_FALSE;
+    }
     // The text field did not have the focus: type here instead.
     if (key == "Enter") {
         d.queueTextReturn();

@@ -185,6 +185,16 @@ async function mouseFlow(browser) {
   check(calls.length === 1 && /^https:\/\//.test(calls[0][0]) && calls[0][1] === '_blank' && calls[0][2] === 'noopener',
         `the right answer opens the link in a new tab (${JSON.stringify(calls)})`);
   await waitGame(page, 1.1);
+  // The gate answered from the keyboard: the digit keys and Enter.
+  await clickDesign(page, [575, 140]);
+  check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the gate a third time');
+  const typed = String(await gateAnswer(page));
+  await page.keyboard.type(typed);
+  check(await waitOverlay(page, typed), `the digit keys type into the gate (${typed})`);
+  await page.keyboard.press('Enter');
+  await waitGame(page, 0.3);
+  check((await opened()).length === 2, `Enter after the right digits opens the link (${JSON.stringify(await opened())})`);
+  await waitGame(page, 1.1);
 
   const play = await designToPage(page, 367, 234);
   await page.mouse.click(play.x, play.y);
