@@ -226,7 +226,9 @@ bool isOneCharacter(const std::string& key) {
 }
 
 bool isBackKey(const std::string& key) {
-    return key == "Escape" || key == "BrowserBack" || key == "GoBack" || (key == "Backspace" && !gTextActive);
+    // Backspace is Back unless it deletes: in the text box, or in a dialog such as the gate.
+    const bool deletes = gTextActive || eng::Director::instance().getTopOverlay();
+    return key == "Escape" || key == "BrowserBack" || key == "GoBack" || (key == "Backspace" && !deletes);
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
@@ -240,11 +242,16 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
         return EM_TRUE;
     }
     if (!gTextActive) {
-        // No text box is edited, but a dialog is up: Enter is its return key and the digit keys
-        // type into it (the grown-ups' gate). Without a dialog the page keeps its keys.
+        // No text box is edited, but a dialog is up: Enter is its return key, and the digit keys
+        // and Backspace type into it (the grown-ups' gate). Without a dialog the page keeps its
+        // keys.
         if (!d.getTopOverlay() || e->ctrlKey || e->metaKey || e->altKey || e->repeat) return EM_FALSE;
         if (key == "Enter") {
             d.queueTextReturn();
+            return EM_TRUE;
+        }
+        if (key == "Backspace") {
+            d.queueTextBackspace();
             return EM_TRUE;
         }
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {

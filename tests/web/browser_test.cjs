@@ -185,10 +185,13 @@ async function mouseFlow(browser) {
   check(calls.length === 1 && /^https:\/\//.test(calls[0][0]) && calls[0][1] === '_blank' && calls[0][2] === 'noopener',
         `the right answer opens the link in a new tab (${JSON.stringify(calls)})`);
   await waitGame(page, 1.1);
-  // The gate answered from the keyboard: the digit keys and Enter.
+  // The gate answered from the keyboard: the digit keys, Backspace (which deletes there, it
+  // does not close the gate) and Enter.
   await clickDesign(page, [575, 140]);
   check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the gate a third time');
   const typed = String(await gateAnswer(page));
+  await page.keyboard.type('1');
+  await page.keyboard.press('Backspace');
   await page.keyboard.type(typed);
   check(await waitOverlay(page, typed), `the digit keys type into the gate (${typed})`);
   await page.keyboard.press('Enter');
