@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game in a web browser: the launch, the frame loop on requestAnimationFrame, the canvas
 // and its WebGL context, and the page's visibility as the app's background and foreground.
-#include <cxxabi.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,6 +21,7 @@
 #include "engine/layer.h"
 #include "engine/native.h"
 #include "engine/view.h"
+#include "class_name.h"
 #include "gl_renderer.h"
 #include "platform/host.h"
 #include "web_audio.h"
@@ -221,10 +221,7 @@ EMSCRIPTEN_KEEPALIVE const char* tavrin_web_current_screen() {
     eng::Scene* scene = eng::Director::instance().getCurrentScreenScene();
     if (scene && !scene->getChildren().empty()) {
         eng::Node* screen = scene->getChildren().front();
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
-        name = status == 0 && demangled ? demangled : typeid(*screen).name();
-        std::free(demangled);
+        name = web::className(typeid(*screen).name());
     }
     return name.c_str();
 }

@@ -4,9 +4,16 @@
 # worker, .br/.gz copies), made by platform/web/make_site.py. site/ is all a web server needs.
 set_target_properties(tavrin PROPERTIES SUFFIX ".js")
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})
+# Smaller code, as fast: emmalloc (the small allocator), TextDecoder for every string (all
+# browsers that run the game have it), none of the deferred fullscreen/pointer-lock requests
+# (unused), and only the Module keys the page sets are read.
 target_link_options(tavrin PRIVATE
   -Os
   -sENVIRONMENT=web
+  -sMALLOC=emmalloc
+  -sTEXTDECODER=2
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+  "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,setStatus,instantiateWasm,preRun,postRun,onAbort]"
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1

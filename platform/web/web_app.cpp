@@ -2,10 +2,8 @@
 // The game as a web app: screens wait for their asset packs (the page downloads them in the
 // background), the browser's Back button is the game's Back key, and another tab can take the
 // game over (this one saves and stops first).
-#include <cxxabi.h>
 #include <emscripten/emscripten.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/assets.h"
@@ -13,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/store.h"
+#include "class_name.h"
 #include "web_platform.h"
 
 // 1 when the page has the files of the screen (class name); otherwise the page shows its
@@ -51,14 +50,6 @@ namespace {
 
 bool gStopped = false;
 
-std::string demangled(const char* type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type, nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : type;
-    std::free(name);
-    return out;
-}
-
 }  // namespace
 
 extern "C" {
@@ -84,7 +75,7 @@ namespace web {
 
 void installWebApp() {
     eng::assets::setScreenReadyCheck(
-        [](const char* type) { return tavrin_screen_files_ready(demangled(type).c_str()) == 1; });
+        [](const char* type) { return tavrin_screen_files_ready(className(type).c_str()) == 1; });
     tavrin_history_setup();
 }
 
