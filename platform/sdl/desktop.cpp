@@ -2,7 +2,8 @@
 // The desktop platform: the game in an SDL window, in real time, with sound and input.
 //
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
-// director with the real time since the last frame, draw, present. While the app is in the
+// director with the real time since the last frame (a QA script's run ticks one script frame
+// per frame, as headless), draw, present. While the app is in the
 // background (window minimised, hidden or without focus) the loop sleeps until an event.
 //
 // The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
@@ -208,18 +209,17 @@ public:
         while (!quit_) frameSlot();
     }
 
-    /// Lets `frames` script frames of real time pass; false when the window was closed.
+    /// Plays `frames` script frames, each a frame slot of real time that ticks exactly one
+    /// script frame of game time, as the headless runner does: what a script sees does not
+    /// depend on the machine's timing. A slow machine takes longer. False when the window was
+    /// closed.
     bool advance(int64_t frames) {
         if (!started_) {
             syncView();
             restartClock();
         }
         started_ = true;
-        const double start = now();
-        for (int64_t i = 0; i < frames && !quit_; ++i) {
-            if (i > 0 && now() - start >= double(frames) * kScriptFrame) break;  // a slow machine
-            frameSlot();
-        }
+        for (int64_t i = 0; i < frames && !quit_; ++i) frameSlot();
         return !quit_;
     }
 
@@ -249,7 +249,7 @@ private:
 
         const double t = now();
         if (d.isAnimating()) {
-            const double dt = std::clamp(t - last_, 0.0, kLongestFrame);
+            const double dt = interactive_ ? std::clamp(t - last_, 0.0, kLongestFrame) : kScriptFrame;
             last_ = t;
             d.tick(dt);
             draw();
@@ -264,7 +264,8 @@ private:
         showDialogs();
     }
 
-    static double interval() {
+    double interval() const {
+        if (!interactive_) return kScriptFrame;
         return std::max(eng::Director::instance().getAnimationInterval(), kShortestInterval);
     }
 
@@ -416,7 +417,8 @@ private:
     bool wantBackground_ = false, inBackground_ = false;
 };
 
-/// A QA script in the window: the headless runner's commands, the desktop's time and pictures.
+/// A QA script in the window: the headless runner's commands and frames, paced in real time,
+/// and the desktop's pictures.
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}
