@@ -11,6 +11,9 @@
 #include "platform/sdl/desktop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +50,19 @@ constexpr double kLongestFrame = 0.1;           // a longer stall counts as this
 constexpr double kShortestInterval = 1.0 / 60;  // 60 frames per second at most
 constexpr double kScriptFrame = 1.0 / 60;       // a script's frame of time
 constexpr int kMinWindowW = 300, kMinWindowH = 400;
+// Pictures kept uploaded beyond what the screen holds. A GL driver that draws in software
+// keeps its copy of every texture in this process, so only about a screen and the one
+// fading out stay; a screen visited again decodes its pictures again.
+constexpr size_t kWindowTextureBudget = size_t(16) << 20;
+
+/// Large blocks (decoded pictures, the GL driver's texture copies) always get their own
+/// mapping, so memory freed when a screen's pictures go is given back at once instead of
+/// staying in the heap (glibc would otherwise raise the threshold as such blocks are freed).
+void returnFreedPictures() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -93,6 +109,7 @@ public:
     /// drawing into no window at all, so that counts as no display unless SDL_VIDEODRIVER
     /// asked for it.
     bool openVideo() {
+        returnFreedPictures();
         SDL_SetHint(SDL_HINT_APP_NAME, "Tavrin");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -153,6 +170,7 @@ public:
         if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
             eng::log("desktop: drawing with SDL's %s renderer", info.name);
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+        eng::TextureCache::instance().setBudget(kWindowTextureBudget);
 
         // SDL starts with text input on; it is on only while a text box is being edited.
         SDL_StopTextInput();
