@@ -109,7 +109,7 @@ SDL_Texture* SdlRenderer::textureFor(eng::Texture* tex) {
         const std::vector<uint8_t> px = bleedTransparentEdges(src.data(), w, h);
         SDL_UpdateTexture(sdlTex, nullptr, px.data(), w * 4);
     }
-    SDL_SetTextureScaleMode(sdlTex, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(sdlTex, SDL_ScaleModeLinear);  // its colour mod stays white: tints go in vertices
     live_[sdlTex] = tex;
     tex->backendHandle = sdlTex;
     tex->backendOwner = this;
@@ -197,7 +197,6 @@ bool SdlRenderer::copyQuad(eng::Texture* tex, const eng::Vertex q[4], eng::Blend
     const float cx = o.x + (ux + vx) / 2, cy = o.y + (uy + vy) / 2;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
-    SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTex, c.a);
     SDL_RenderCopyExF(sdl_, sdlTex, &src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
@@ -221,7 +220,6 @@ void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int cou
         sdlTex = textureFor(page ? page : tex);
         if (!sdlTex) return;
         SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
-        SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTex, 255);
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(mode));
