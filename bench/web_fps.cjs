@@ -64,17 +64,55 @@ async function waitGame(page, seconds) {
   await page.waitForFunction((t) => Module.gameTime() >= t, until, { timeout: 60000 });
 }
 
-// Game frames per second of wall time over `seconds`.
+// Times every requestAnimationFrame callback of the page (the game's frame: tick, draw calls)
+// and counts the WebGL calls and draws it makes.
+function timeFrames() {
+  const calls = { gl: 0, draws: 0 };
+  const proto = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const d = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof d.value !== 'function' || name === 'constructor') continue;
+    const fn = d.value;
+    const draw = name === 'drawArrays' || name === 'drawElements';
+    proto[name] = function (...a) {
+      calls.gl++;
+      if (draw) calls.draws++;
+      return fn.apply(this, a);
+    };
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.benchFrames = [];
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    calls.gl = calls.draws = 0;
+    const t0 = performance.now();
+    cb(t);
+    window.benchFrames.push({ ms: performance.now() - t0, gl: calls.gl, draws: calls.draws });
+  });
+}
+
+function median(xs) {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[Math.floor(s.length / 2)] : 0;
+}
+
+// Game frames per second of wall time over `seconds`; of a frame (median): the main-thread
+// time (ms), the WebGL calls and the draws.
 async function fps(page, seconds) {
-  const [f0, t0] = await page.evaluate(() => [Module.frames(), performance.now()]);
+  const [f0, t0] = await page.evaluate(() => [Module.frames(), performance.now(), (window.benchFrames = [])]);
   await page.waitForTimeout(seconds * 1000);
-  const [f1, t1] = await page.evaluate(() => [Module.frames(), performance.now()]);
-  return ((f1 - f0) * 1000) / (t1 - t0);
+  const [f1, t1, frames] = await page.evaluate(() => [Module.frames(), performance.now(), window.benchFrames]);
+  return {
+    fps: ((f1 - f0) * 1000) / (t1 - t0),
+    work: median(frames.map((f) => f.ms)),
+    gl: median(frames.map((f) => f.gl)),
+    draws: median(frames.map((f) => f.draws)),
+  };
 }
 
 async function open(browser, url) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 } });
   const page = await context.newPage();
+  await page.addInitScript(timeFrames);
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
   if (process.env.WEB_FPS_DEBUG) page.on('console', (m) => console.error(m.text()));
   if (process.env.WEB_FPS_DEBUG) page.on('requestfailed', (r) => console.error('failed', r.url()));
@@ -107,9 +145,10 @@ async function turn(page, seconds) {
   return { menu, shop };
 }
 
-function summary(xs) {
+function summary(xs, digits = 1) {
   const s = [...xs].sort((a, b) => a - b);
-  return `median ${s[Math.floor(s.length / 2)].toFixed(1)} (min ${s[0].toFixed(1)}, max ${s[s.length - 1].toFixed(1)})`;
+  const f = (x) => x.toFixed(digits);
+  return `median ${f(s[Math.floor(s.length / 2)])} (min ${f(s[0])}, max ${f(s[s.length - 1])})`;
 }
 
 async function main() {
@@ -133,11 +172,15 @@ async function main() {
     }
     const version = browser.version();
     console.log(`Web frame rate: headless Chromium ${version}, canvas 768 x 1024, ${args.rounds} turns of ` +
-      `${args.seconds} s each on the main menu, then in the shop (game frames per second)`);
+      `${args.seconds} s each on the main menu, then in the shop: game frames per second; medians of a ` +
+      `frame (its requestAnimationFrame callback)`);
     builds.forEach(([label, dir], b) => {
       console.log(`  ${label.padEnd(7)} ${dir}`);
-      console.log(`    main menu ${summary(got[b].menu)}`);
-      console.log(`    shop      ${summary(got[b].shop)}`);
+      for (const [name, turns] of [['main menu', got[b].menu], ['shop', got[b].shop]]) {
+        console.log(`    ${name.padEnd(9)} ${summary(turns.map((t) => t.fps))} fps`);
+        console.log(`              a frame: ${median(turns.map((t) => t.work)).toFixed(1)} ms on the main thread, ` +
+          `${median(turns.map((t) => t.gl))} WebGL calls, ${median(turns.map((t) => t.draws))} draws`);
+      }
     });
   } finally {
     await browser.close();
