@@ -62,6 +62,9 @@ bool GameApp::applicationDidFinishLaunching() {
     isSoundOn = store().getBoolForKey(keys::isSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
+    if (!eng::AudioEngine::instance().loadVoiceClips("voice/clips.txt"))
+        eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
+
     director.runWithScene(sceneFor(ScreenId::Splash));
     return true;
 }
@@ -70,6 +73,7 @@ void GameApp::applicationDidEnterBackground() {
     eng::plugin::analytics().stopSession();
     eng::Director::instance().stopAnimation();
     eng::AudioEngine::instance().pauseBackgroundMusic();
+    eng::AudioEngine::instance().stopVoice();  // no clock runs in the background to go on with
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -63,6 +63,26 @@ void ScreenLayer::unlockAfter(double seconds) {
     scheduleOnce("touch_true", seconds, [this] { touch_true(); });
 }
 
+/// The only child of a waiting scene (its class names the wait in screen listings).
+class WaitingScreen : public eng::Layer {};
+
+eng::Scene* waitForScreen(const char* screenType, eng::Scene* (*make)()) {
+    using namespace eng;
+    Scene* scene = Scene::create();
+    WaitingScreen* waiting = createScreen<WaitingScreen>();
+    if (!scene || !waiting) return nullptr;
+    scene->addChild(waiting, 0);
+    waiting->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05), CallFunc::create([=] {
+                                                                   Director& d = Director::instance();
+                                                                   if (d.getRunningScene() != scene ||
+                                                                       !assets::screenReady(screenType))
+                                                                       return;
+                                                                   if (Scene* next = make())
+                                                                       d.replaceScene(next);
+                                                               })})));
+    return scene;
+}
+
 void playEffect(const char* file) { eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 eng::Store& store() { return eng::Store::instance(); }

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "app/ScreenId.h"
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/store.h"
@@ -81,10 +83,17 @@ T* createScreen() {
     return screen;
 }
 
+/// A scene that stands in for a screen whose files are still on their way (see
+/// eng::assets::screenReady): it shows nothing of its own and, once it runs and the files are
+/// there, replaces itself with make() at once.
+eng::Scene* waitForScreen(const char* screenType, eng::Scene* (*make)());
+
 /// A new scene holding a new screen as its only child (a scene without a child if the
-/// screen's factory fails).
+/// screen's factory fails); while the screen's files are not at hand, a waiting scene for it.
 template <class T>
 eng::Scene* createScreenScene() {
+    if (!eng::assets::screenReady(typeid(T).name()))
+        return waitForScreen(typeid(T).name(), &createScreenScene<T>);
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;
     if (T* screen = T::create()) scene->addChild(screen, 0);

@@ -12,4 +12,5 @@ constexpr const char* password_reset = "password_reset";     // bool: a complete
 constexpr const char* Pssword_fmt = "Pssword_%d";            // int digit 0..9, i = 1..4
 constexpr const char* Pssword_bool_fmt = "Pssword_bool_%d";  // bool slot filled, i = 1..4
 constexpr const char* AdScaleRatio = "AdScaleRatio";         // float
+constexpr const char* isReadAloudOn = "isReadAloudOn";       // bool, missing = on; written when switched
 }  // namespace keys

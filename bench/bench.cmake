@@ -9,3 +9,9 @@ if(TARGET PkgConfig::BENCH_SDL2 AND TARGET tavrin_headless)
                                ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_renderer.cpp)
   target_link_libraries(tavrin_frames PRIVATE tavrin_headless PkgConfig::BENCH_SDL2)
 endif()
+
+# The text shaper's cases in tavrin_bench, in trees that have the shaper (so that
+# build_baseline.sh can still build earlier commits with today's bench/).
+if(TARGET tavrin_bench AND TARGET tavrin_text)
+  target_sources(tavrin_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/text/bench_text.cpp)
+endif()

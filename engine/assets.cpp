@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace eng::assets {
 
@@ -79,5 +80,18 @@ bool locateDefault(const std::string& exePath) {
 #endif
     return false;
 }
+
+namespace {
+std::function<bool(const char*)>& readyCheck() {
+    static std::function<bool(const char*)> check;
+    return check;
+}
+}  // namespace
+
+void setScreenReadyCheck(std::function<bool(const char* screenType)> check) {
+    readyCheck() = std::move(check);
+}
+
+bool screenReady(const char* screenType) { return !readyCheck() || readyCheck()(screenType); }
 
 }  // namespace eng::assets

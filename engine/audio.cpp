@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "audio.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "assets.h"
+#include "log.h"
 
 namespace eng {
 
@@ -27,6 +31,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> b) {
     // A new backend starts from the state the game already set.
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
+    if (isSpeaking()) backend_->setMusicDucked(true);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
@@ -81,8 +86,100 @@ std::vector<std::string> AudioEngine::takePlayedEffects() {
     return out;
 }
 
+bool AudioEngine::loadVoiceClips(const std::string& listFile) {
+    const std::string path = assets::fullPath(listFile);
+    std::ifstream in(path);
+    if (path.empty() || !in) return false;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        double seconds = -1;
+        if (!(fields >> name >> seconds) || !(seconds > 0) || seconds > 600) {
+            log("audio: %s:%d is not a clip line", listFile.c_str(), lineNo);
+            continue;
+        }
+        setVoiceClip(name, seconds);
+    }
+    return true;
+}
+
+void AudioEngine::setVoiceClip(const std::string& name, double seconds) { clipLengths_[name] = seconds; }
+
+void AudioEngine::speak(const std::vector<std::string>& clips) {
+    std::deque<std::string> phrase;
+    for (const auto& c : clips)
+        if (hasVoiceClip(c)) phrase.push_back(c);
+    if (phrase.empty()) return;
+    if (isSpeaking() && backend_) backend_->stopVoice();
+    queue_ = std::move(phrase);
+    startNextClip();
+}
+
+void AudioEngine::speakAfter(const std::vector<std::string>& clips) {
+    if (!isSpeaking()) {
+        speak(clips);
+        return;
+    }
+    for (const auto& c : clips)
+        if (hasVoiceClip(c)) queue_.push_back(c);
+}
+
+void AudioEngine::stopVoice() {
+    queue_.clear();
+    if (!isSpeaking()) return;
+    clip_.clear();
+    clipLeft_ = 0;
+    if (!backend_) return;
+    backend_->stopVoice();
+    backend_->setMusicDucked(false);
+}
+
+std::vector<std::string> AudioEngine::takeSpokenClips() {
+    std::vector<std::string> out;
+    out.swap(spoken_);
+    return out;
+}
+
+void AudioEngine::startNextClip() {
+    const bool wasSpeaking = isSpeaking();
+    if (queue_.empty()) {
+        clip_.clear();
+        clipLeft_ = 0;
+    } else {
+        clip_ = queue_.front();
+        queue_.pop_front();
+        clipLeft_ = clipLengths_[clip_];
+        spoken_.push_back(clip_);
+        if (backend_) {
+            std::string path = assets::fullPath("voice/" + clip_ + ".mp3");
+            if (!path.empty()) backend_->playVoice(path);
+        }
+    }
+    if (backend_ && wasSpeaking != isSpeaking()) backend_->setMusicDucked(isSpeaking());
+}
+
+void AudioEngine::update(double dt) {
+    if (!isSpeaking() || !(dt > 0)) return;
+    clipLeft_ -= dt;
+    // A clip that ends inside this frame hands the rest of the frame to the next one.
+    while (isSpeaking() && clipLeft_ <= 1e-9) {
+        const double over = -clipLeft_;
+        startNextClip();
+        if (isSpeaking()) clipLeft_ -= over;
+    }
+}
+
 void AudioEngine::reset() {
     setBackend(nullptr);
+    clipLengths_.clear();
+    queue_.clear();
+    clip_.clear();
+    clipLeft_ = 0;
+    spoken_.clear();
     musicFile_.clear();
     state_ = MusicState::Stopped;
     musicVolume_ = 1;

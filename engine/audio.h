@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Audio: looping background music and sound effects, over a platform backend.
+// Audio: looping background music, sound effects and a voice, over a platform backend.
 //
-// The engine keeps the audible state (music file, playing/paused, volumes, effects played) so
-// it can be inspected on every platform; a backend makes the actual sound.
+// The engine keeps the audible state (music file, playing/paused, volumes, effects played,
+// clips spoken) so it can be inspected on every platform; a backend makes the actual sound.
+// The voice is a channel of its own: one clip at a time, a phrase is a queue of clips played
+// one after the other on the director's clock, a new phrase cuts the one being said, and the
+// music is ducked while it speaks. Effects are not touched by it.
 #pragma once
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +26,13 @@ public:
     virtual void setMusicVolume(float v) = 0;
     virtual void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void setEffectsVolume(float v) = 0;
+    /// Starts a voice clip on the voice channel, cutting the clip playing there.
+    virtual void playVoice(const std::string& /*path*/) {}
+    /// Silences the voice channel.
+    virtual void stopVoice() {}
+    /// Lowers the music to kDuckedMusic of its volume while the voice speaks (true), or lifts
+    /// it back (false); the music volume set stays what it is.
+    virtual void setMusicDucked(bool /*ducked*/) {}
 };
 
 enum class MusicState { Stopped, Playing, Paused };
@@ -50,6 +62,30 @@ public:
     /// Effects played since the last take, in order; clears the list.
     std::vector<std::string> takePlayedEffects();
 
+    /// Reads the voice's clip list (asset name; lines "NAME SECONDS [text]", '#' comments):
+    /// clip NAME is the asset "voice/NAME.mp3" and lasts SECONDS. False when it cannot be read.
+    bool loadVoiceClips(const std::string& listFile);
+    /// Known clip names and lengths (seconds).
+    void setVoiceClip(const std::string& name, double seconds);
+    bool hasVoiceClip(const std::string& name) const { return clipLengths_.count(name) != 0; }
+    /// Says a phrase: its clips one after the other, cutting what is being said. Unknown clip
+    /// names are left out.
+    void speak(const std::vector<std::string>& clips);
+    /// Says a phrase once what is being said has ended (at once when the voice is silent).
+    void speakAfter(const std::vector<std::string>& clips);
+    /// Stops the voice and drops what was still to be said.
+    void stopVoice();
+    bool isSpeaking() const { return !clip_.empty(); }
+    /// The clip being said (empty when silent) and whether more of its phrase is to come.
+    const std::string& currentClip() const { return clip_; }
+    bool hasMoreToSay() const { return !queue_.empty(); }
+    /// Clips started since the last take, in order; clears the list.
+    std::vector<std::string> takeSpokenClips();
+    /// Music volume while the voice speaks, as a share of the set volume.
+    static constexpr float kDuckedMusic = 0.35f;
+    /// Moves the voice on by `dt` seconds (the director calls it every frame).
+    void update(double dt);
+
     /// Back to the start state (tests).
     void reset();
 
@@ -60,6 +96,13 @@ private:
     float musicVolume_ = 1, effectsVolume_ = 1;
     int musicStarts_ = 0;
     std::vector<std::string> played_;
+
+    void startNextClip();
+    std::map<std::string, double> clipLengths_;
+    std::deque<std::string> queue_;  // clips still to say after the current one
+    std::string clip_;               // the clip being said, empty when silent
+    double clipLeft_ = 0;            // seconds of it still to play
+    std::vector<std::string> spoken_;
 };
 
 }  // namespace eng

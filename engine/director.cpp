@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "action.h"
+#include "audio.h"
 #include "label.h"
 #include "layer.h"
 #include "node.h"
@@ -287,6 +288,7 @@ void Director::tick(double dt) {
     }
     ++frames_;
     time_ += dt;
+    AudioEngine::instance().update(dt);
     while (!input_.empty()) {
         auto fn = std::move(input_.front());
         input_.pop_front();

@@ -128,6 +128,19 @@ std::string resolve(const std::string& nameOrFile) {
     return defaultPath();
 }
 
+bool covers(const std::string& text, const std::string& fontName) {
+    const Font* font = loadFont(resolve(fontName));
+    if (!font) font = loadFont(defaultPath());
+    if (!font) return false;
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        i += utf8::decode(text, i, cp);
+        if (cp < 0x20 || cp == 0x7F) continue;
+        if (stbtt_FindGlyphIndex(&font->info, int(cp)) == 0) return false;
+    }
+    return true;
+}
+
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
     char32_t cp;

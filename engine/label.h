@@ -55,6 +55,8 @@ Size measureText(const std::string& utf8, const std::string& font, float size, b
 Texture* atlasText(const std::string& utf8, const std::string& font, float size, TextHAlignment align);
 /// Drops the atlas pages no label shows any more (a screen was left).
 void releaseUnusedText();
+/// Whether the font has a glyph for every code point of `utf8` (control characters aside).
+bool covers(const std::string& utf8, const std::string& font);
 /// Number of Unicode code points in a UTF-8 string.
 size_t utf8Length(const std::string& s);
 }  // namespace fonts

@@ -4,8 +4,12 @@
 #include <algorithm>
 
 #include "director.h"
+#include "grapheme.h"
 #include "label.h"
+#include "renderer.h"
 #include "sprite.h"
+#include "text_shaper.h"
+#include "texture.h"
 #include "utf8.h"
 
 namespace eng {
@@ -20,6 +24,41 @@ void setActive(bool active) {
 }
 }  // namespace textinput
 
+/// A picture of shaped text, drawn over its content rectangle untinted.
+class ShapedText : public Node {
+public:
+    static ShapedText* create() {
+        auto* n = new (std::nothrow) ShapedText();
+        if (!n) return nullptr;
+        n->autorelease();
+        return n;
+    }
+    ~ShapedText() override {
+        if (texture_) texture_->release();
+    }
+    void setTexture(Texture* t) {
+        if (t) t->retain();
+        if (texture_) texture_->release();
+        texture_ = t;
+        setContentSize(t ? t->size() : Size{});
+    }
+    void draw(Renderer& r, const Affine& world, uint8_t opacity) override {
+        const Size cs = getContentSize();
+        if (!texture_ || opacity == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
+        const Color4B tint{255, 255, 255, opacity};
+        Vertex q[4];
+        q[0] = {world.apply({0, 0}), 0, 1, tint};
+        q[1] = {world.apply({cs.width, 0}), 1, 1, tint};
+        q[2] = {world.apply({0, cs.height}), 0, 0, tint};
+        q[3] = {world.apply({cs.width, cs.height}), 1, 0, tint};
+        r.drawQuad(texture_, q, BlendMode::Alpha);
+    }
+
+private:
+    ShapedText() = default;
+    Texture* texture_ = nullptr;
+};
+
 namespace {
 
 constexpr float kPadding = 8;
@@ -28,6 +67,25 @@ constexpr float kPadding = 8;
 /// paragraph separators.
 bool isStripped(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+/// `text` without the code points a single-line box never takes.
+std::string cleaned(const std::string& text) {
+    std::string out;
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        i += utf8::decode(text, i, cp);
+        if (!isStripped(cp)) utf8::append(out, cp);
+    }
+    return out;
+}
+
+/// The first `max` user-perceived characters of `text` (all of it when max <= 0).
+std::string clipped(const std::string& text, int max) {
+    if (max <= 0) return text;
+    size_t end = 0;
+    for (int n = 0; n < max && end < text.size(); ++n) end = grapheme::nextBoundary(text, end);
+    return text.substr(0, end);
 }
 
 bool shownOnScreen(const Node* n) {
@@ -110,17 +168,7 @@ void TextBox::setFontColor(Color3B c) {
 }
 
 void TextBox::setText(const std::string& text) {
-    std::string clean;
-    size_t count = 0;
-    char32_t cp;
-    for (size_t i = 0; i < text.size();) {
-        i += utf8::decode(text, i, cp);
-        if (isStripped(cp)) continue;
-        if (maxLength_ > 0 && count >= size_t(maxLength_)) break;
-        utf8::append(clean, cp);
-        ++count;
-    }
-    text_ = clean;
+    text_ = clipped(cleaned(text), maxLength_);
     refresh();
 }
 
@@ -146,27 +194,18 @@ void TextBox::endEditing() {
 
 void TextBox::insertText(const std::string& text) {
     if (!editing_) return;
-    size_t count = fonts::utf8Length(text_);
-    const std::string before = text_;
-    char32_t cp;
-    for (size_t i = 0; i < text.size();) {
-        i += utf8::decode(text, i, cp);
-        if (isStripped(cp)) continue;
-        if (maxLength_ > 0 && count >= size_t(maxLength_)) break;
-        utf8::append(text_, cp);
-        ++count;
-    }
-    if (text_ == before) return;
+    // A mark or joiner typed after the last character joins it, so the limit is checked on the
+    // whole text; what does not fit is dropped whole.
+    std::string next = clipped(text_ + cleaned(text), maxLength_);
+    if (next.size() <= text_.size()) return;
+    text_ = std::move(next);
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
 
 void TextBox::deleteBackward() {
     if (!editing_ || text_.empty()) return;
-    // Drop continuation bytes, then the lead byte: one code point.
-    size_t end = text_.size();
-    while (end > 0 && (uint8_t(text_[end - 1]) & 0xC0) == 0x80) --end;
-    text_.erase(end > 0 ? end - 1 : 0);
+    text_.erase(grapheme::lastClusterStart(text_));  // one whole character
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
@@ -213,12 +252,34 @@ void TextBox::refresh() {
     } else {
         label_->setString(shown);
     }
-    label_->setColor(empty ? placeholderColor_ : fontColor_);
+    const Color3B color = empty ? placeholderColor_ : fontColor_;
+    // Scripts and sequences the labels' renderer cannot draw go to the platform's shaper; the
+    // label keeps the text (and its place) but draws no glyphs then.
+    Texture* picture = nullptr;
+    if (text::Shaper* shaper = text::shaper(); shaper && text::needsShaping(shown, font_))
+        picture = shaper->render(shown, fonts::resolve(font_), fontSize_, color);
+    label_->setTextColor({color.r, color.g, color.b, uint8_t(picture ? 0 : 255)});
+    if (picture && !shaped_) {
+        shaped_ = ShapedText::create();
+        if (shaped_) {
+            shaped_->setAnchorPoint({0, 0.5f});
+            addChild(shaped_);
+        }
+    }
+    if (shaped_) {
+        shaped_->setTexture(picture);
+        shaped_->setVisible(picture != nullptr);
+    }
     const Size cs = getContentSize();
-    label_->setPosition(kPadding, cs.height * 0.5f);
     // Text wider than the box is shrunk to fit inside it.
-    const float room = cs.width - 2 * kPadding, width = label_->getContentSize().width;
-    label_->setScale(width > room && room > 0 ? room / width : 1.0f);
+    const float room = cs.width - 2 * kPadding;
+    const auto fit = [&](Node* n) {
+        n->setPosition(kPadding, cs.height * 0.5f);
+        const float width = n->getContentSize().width;
+        n->setScale(width > room && room > 0 ? room / width : 1.0f);
+    };
+    fit(label_);
+    if (shaped_) fit(shaped_);
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 namespace eng {
 
 class Label;
+class ShapedText;
 class Sprite;
 class TextBox;
 
@@ -34,7 +35,8 @@ public:
     void setPlaceHolder(const std::string& text);
     void setPlaceholderFontColor(Color3B c);
     void setFontColor(Color3B c);
-    /// Maximum length in characters (code points); <= 0: no limit.
+    /// Maximum length in user-perceived characters (grapheme clusters: a letter with its marks,
+    /// an emoji sequence); a character is never cut in half. <= 0: no limit.
     void setMaxLength(int chars) { maxLength_ = chars; }
     int getMaxLength() const { return maxLength_; }
     void setReturnType(KeyboardReturnType t) { returnType_ = t; }
@@ -64,7 +66,8 @@ private:
     void refresh();
 
     Sprite* background_ = nullptr;
-    Label* label_ = nullptr;
+    Label* label_ = nullptr;        // the text, as every label (drawn by it in the game font)
+    ShapedText* shaped_ = nullptr;  // the text drawn by the platform's shaper, when it needs one
     std::string text_, placeholder_, font_ = "Arial";
     float fontSize_ = 20;
     Color3B placeholderColor_{170, 170, 170}, fontColor_{255, 255, 255};  // reads on a dark box

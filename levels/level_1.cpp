@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_1.h"
 
+#include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
 #include "engine/action.h"
 #include "engine/label.h"
@@ -94,6 +95,7 @@ bool level_1::init() {
 
     password_chack();
     entryComplete = false;
+    readAloud::sayFirst({"your_name"});
     return true;
 }
 
@@ -213,6 +215,7 @@ void level_1::back() {
     pressEffect(backButton);
     scheduleOnce("password_chack", 0.8, [this] { password_chack(); });
     entryComplete = false;
+    readAloud::say({"your_name"});
     pinPage->runAction(MoveTo::create(0.5, at(768, 0)));
     namePage->runAction(MoveTo::create(0.5, at(0, 0)));
 }
@@ -222,6 +225,7 @@ void level_1::next() {
     currentPage = PinPage;
     password_chack();
     playEffect("tap button.mp3");
+    readAloud::say({"your_pin"});
     nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
                                             ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
     pinPage->runAction(MoveTo::create(0.5, at(0, 0)));

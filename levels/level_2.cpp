@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_2.h"
 
+#include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
 #include "engine/action.h"
 #include "engine/label.h"
@@ -223,6 +224,7 @@ void level_2::goHome() {
 
 void level_2::touchItem(int s, int k, Vec2 p) {
     playEffect("click.mp3");
+    readAloud::say(readAloud::dollars(itemPrices[s][k]));
     if (itemPrices[s][k] > balance()) {
         layer_open();
         return;
@@ -297,6 +299,7 @@ void level_2::layer_open() {
         noticeLayer->runAction(ScaleTo::create(0.5, designScale() * 0));
     } else {
         noticeOpen = true;
+        readAloud::sayAfter({"not_enough_money"});  // after the price of the item touched
         noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
         unlockAfter(0.5);
     }

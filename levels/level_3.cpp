@@ -176,8 +176,34 @@ bool level_3::init() {
     cancelButton = addSprite(noticeLayer, "cencel_btn.png", at(577, 390));
 
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
+
+    watchDisplay();
+    readAloud::sayFirst(
+        readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance()), {"please_wait"}}));
+    scheduleUpdate();
     return true;
 }
+
+void level_3::watchDisplay() {
+    using readAloud::Phrase;
+    displayWatch.add(pleaseWaitLabel, Phrase{"please_wait"});
+    displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
+    const char* options[5] = {"choose_option", "balance_inquiry", "withdraw_cash", "mini_statement",
+                              "pin_change"};
+    for (int i = 0; i <= 4; ++i) displayWatch.add(menuLabels[i], Phrase{options[i]});
+    displayWatch.add(amountLabels[0], Phrase{"choose_amount"});
+    for (int j = 1; j <= 4; ++j)
+        displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
+    displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
+    Label* balance = resultLabels[2];
+    displayWatch.add(balance, [balance] { return readAloud::dollarsIn(balance->getString()); });
+    displayWatch.add(resultLabels[3], Phrase{"take_card"});
+    displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"});
+    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+}
+
+void level_3::update(double) { displayWatch.look(noticeOpen); }
 
 // --- touches -------------------------------------------------------------------------------
 
@@ -434,6 +460,7 @@ void level_3::comparePin() {
 }
 
 void level_3::showWrongPin() {
+    readAloud::say({"wrong_pin"});
     balanceTitleLabel->setString("Please Enter Correct");
     balanceTitleLabel->setColor(kRed);
     balanceValueLabel->setColor(kRed);
@@ -441,6 +468,8 @@ void level_3::showWrongPin() {
 }
 
 void level_3::resetTopLabels() {
+    if (balanceTitleLabel->getString() != "Current Balance is:")
+        readAloud::say(readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance())}));
     balanceTitleLabel->setString("Current Balance is:");
     balanceTitleLabel->setColor(kWhite);
     balanceValueLabel->setColor(kWhite);
@@ -549,6 +578,7 @@ void level_3::doller_Count() {
 void level_3::layer_open() {
     if (!noticeOpen) {
         noticeOpen = true;
+        readAloud::say({"lots_of_money"});
         noticeLayer->runAction(ScaleTo::create(0.5, designScale()));
         unlockAfter(0.5);
     } else {

@@ -5,6 +5,7 @@
 // out adds 100 to the stored balance. Once cash was taken and the balance is above 2000, a
 // notice leads to the shop.
 #pragma once
+#include "app/ReadAloud.h"
 #include "app/ScreenFrame.h"
 #include "engine/event.h"
 
@@ -38,6 +39,8 @@ public:
     /// Opens the notice overlay (closes it if open).
     void layer_open();
     void amount_SOund();
+    /// Reads aloud what has come up on the display since the last frame.
+    void update(double dt) override;
 
     enum Transaction : int {
         NoTransaction = 0,
@@ -61,6 +64,7 @@ private:
     void resetTopLabels();
     void pinAccepted();
     void hideDigits();
+    void watchDisplay();
 
     eng::Vec2 arrowPath[7];  // 1..6
     eng::EventListenerTouchAllAtOnce* touchListener;
@@ -102,4 +106,5 @@ private:
     int32_t pinDigits[5];  // 1..4
     int32_t transaction;
     int32_t notesLeft;
+    readAloud::ShownWatch displayWatch;  // display texts said as they come up
 };

@@ -74,6 +74,7 @@ int runGame(Services& services, Loop& loop) {
     eng::plugin::install(std::move(services.review));
     eng::plugin::install(std::move(services.analytics));
     eng::plugin::setUrlOpener(services.openUrl);
+    eng::text::setShaper(std::move(services.textShaper));
 
     const int code = launchAndRun(loop);
     if (loop.keepsRunning()) return code;
@@ -84,6 +85,7 @@ int runGame(Services& services, Loop& loop) {
     eng::AutoreleasePool::instance().drain();
     loop.close();
     eng::plugin::setUrlOpener(nullptr);
+    eng::text::setShaper(nullptr);
     eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
     eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
     if (services.uninstallHost) services.uninstallHost();

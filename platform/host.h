@@ -16,6 +16,7 @@
 #include "engine/math.h"
 #include "engine/plugin.h"
 #include "engine/store.h"
+#include "engine/text_shaper.h"
 
 namespace platform {
 
@@ -46,6 +47,11 @@ struct Services {
     // --- analytics sink --------------------------------------------------------------------
     /// Where screen views and sessions go; nothing may leave the machine. Null: dropped.
     std::unique_ptr<eng::plugin::Analytics> analytics;
+
+    // --- text shaper -----------------------------------------------------------------------
+    /// Draws what the game font cannot (other scripts, emoji) for the text box
+    /// (engine/text_shaper.h); null: the text box keeps to the labels' renderer.
+    std::unique_ptr<eng::text::Shaper> textShaper;
 
     // --- URL opener ------------------------------------------------------------------------
     /// Opens a link outside the game (never through a shell); null: links open nowhere.
@@ -92,7 +98,9 @@ public:
 };
 
 /// Installs `services`, launches the game, runs `loop`, then shuts everything down once.
-/// Returns the exit code: the loop's, or 1 when the game or the loop could not start.
+/// Returns the exit code: the loop's, or 1 when the game or the loop could not start. The
+/// calling thread becomes the main thread first: host calls arriving on any other thread,
+/// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).

@@ -2,6 +2,7 @@
 #include "Level_Screen.h"
 
 #include "app/CommanBridge.h"
+#include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
 #include "engine/action.h"
 #include "engine/label.h"
@@ -61,6 +62,7 @@ bool Level_Screen::init() {
     char balance[32];
     std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
     balanceLabel = addLabel(this, balance, 30, at(663, 976), Color3B::white(), true);
+    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
@@ -111,6 +113,8 @@ void Level_Screen::openLevel(int index) {
     pressEffect(levelButtons[index]);
     sparkleEffect->setPosition(levelButtons[index]->getPosition());
     sparkleEffect->resetSystem();
+    const char* names[3] = {"my_card", "cash_machine", "shop"};
+    readAloud::sayName(names[index]);  // the level's own first words follow it
     switch (index) {
         case 0:
             switchTo(ScreenId::CardSetUp, 1.0);

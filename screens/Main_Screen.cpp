@@ -3,6 +3,8 @@
 
 #include "app/CommanBridge.h"
 #include "app/GameApp.h"
+#include "app/GrownUpsCorner.h"
+#include "app/ReadAloud.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -66,6 +68,15 @@ bool Main_Screen::init() {
     addChild(sparkleEffect, 0);
     sparkleEffect->stopSystem();
 
+    // The grown-ups' corner, top right; it takes its own touches and leaves the menu's alone.
+    if (auto* gear = tavrin::GrownUpsGear::create([] {
+            eng::Scene* scene = Director::instance().getCurrentScreenScene();
+            if (!scene || scene->getChildren().empty()) return;
+            if (auto* menu = dynamic_cast<Main_Screen*>(scene->getChildren().front()))
+                menu->showMusicSwitch();
+        }))
+        addChild(gear, 0);
+
     cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
     cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));
 
@@ -73,6 +84,7 @@ bool Main_Screen::init() {
     scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
 
     AudioEngine::instance().playBackgroundMusic("bg_music.mp3", true);
+    readAloud::quiet();  // the menu has no words to say: what the last screen said stops
     return true;
 }
 
@@ -106,6 +118,10 @@ void Main_Screen::Entery_Effect() {
                               Spawn::create({wobble, MoveTo::create(2.0, f.target)}), RotateTo::create(0, 0),
                               DelayTime::create(3.0), Hide::create(), MoveTo::create(2.0, at(205, 395))})));
     }
+}
+
+void Main_Screen::showMusicSwitch() {
+    soundButton->setTexture(isMusicOn ? "mainscreen_soundon.png" : "mainscreen_soundof.png");
 }
 
 void Main_Screen::set_touch_on() { touchListener->setEnabled(true); }

@@ -24,6 +24,8 @@ public:
     void Entery_Effect();
     void set_touch_on();
     void enableKeypad();
+    /// The music button's picture for the current music switch.
+    void showMusicSwitch();
 
     /// The maker's page that lists its other apps.
     static constexpr const char* kMoreAppsUrl = "https://tavrin.app/more-games";

@@ -3,12 +3,12 @@
 # The 3:4 game in windows of another shape (Xvfb, 1920x1080 screen): a 1600x900 window and F11
 # full screen show the game in the largest 3:4 area, centred, with bars of one colour beside
 # it; a click on a bar does nothing and a click on Play still plays. F11 again gives the
-# window back.
+# window back. The window has the game's icon.
 #   tests/desktop_letterbox.test.sh TAVRIN
 set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool import convert; do
+for tool in xvfb-run xdotool xprop import convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 
@@ -112,6 +112,9 @@ pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 [ -n "$wid" ] || { fail "no window titled Tavrin"; finish; }
 sleep 6 # the splash, then the main menu's buttons settle
+# The window carries the game's icon itself (no desktop file is installed here).
+xprop -id "$wid" _NET_WM_ICON | head -n 2 | grep -Eq 'Icon \([0-9]+ x [0-9]+\)' ||
+    fail "the window has no icon: $(xprop -id "$wid" _NET_WM_ICON | head -n 2)"
 check_box wide 1600 900
 play_still_plays wide
 

@@ -10,7 +10,7 @@
 set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool import compare; do
+for tool in xvfb-run xdotool import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 
@@ -223,6 +223,14 @@ done
 grep -qF "dialog: Do you like Tavrin?" "$log" || { fail "no review dialog after clicking play"; finish; }
 sleep 0.3
 shot review
+# The game runs on under its dialog: a resize redraws the whole window, dialog included.
+xdotool windowsize --sync "$wid" 768 1024
+sleep 0.5
+shot review-big
+convert "$work/review.png" -resize 768x1024! "$work/review-scaled.png"
+near=$(rmse "$work/review-big.png" "$work/review-scaled.png")
+awk -v n="${near:-1}" 'BEGIN { exit !(n < 0.08) }' ||
+    fail "after a resize under the review dialog the window is not the dialog at the new size (difference $near)"
 xdotool key Escape
 logged "dialog answer: Remind me later" 5 || fail "Escape did not answer the review dialog"
 

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The web build in a real browser: builds it, serves it on a free port and plays it in headless
 # Chromium (tests/web/browser_test.cjs). The native binary given as $1 is not used.
+# tests/web/webapp_test.cjs then checks it as an installable, offline web app.
 # Screenshots: build/web-test/shots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,8 @@ if ! cmp -s tests/web/package.json "$deps/package.json" || [ ! -d "$deps/node_mo
   (cd "$deps" && npm install --no-audit --no-fund --loglevel=error)
 fi
 
-# The page at /, the asset pictures at /ref/ (the test compares screenshots with them).
+# The site at / (served as ./run --web serves it), the asset pictures at /ref/ (the test
+# compares screenshots with them).
 site=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-web.XXXXXX")
 server=""
 cleanup() {
@@ -30,12 +32,12 @@ cleanup() {
   rm -rf "$site"
 }
 trap cleanup EXIT INT TERM
-for f in index.html tavrin.js tavrin.wasm tavrin.data; do ln -s "$root/build/web/$f" "$site/$f"; done
+for f in "$root"/build/web/site/*; do ln -s "$f" "$site/"; done
 ln -s "$root/assets" "$site/ref"
 
 py=/usr/bin/python3
 port=$("$py" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$py" -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$site.log" 2>&1 &
+"$py" platform/web/serve.py --port "$port" --quiet "$site" >"$site.log" 2>&1 &
 server=$!
 for _ in $(seq 50); do
   "$py" -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html', timeout=1)" 2>/dev/null && break
@@ -46,4 +48,5 @@ rm -f "$site.log"
 shots="$root/$deps/shots"
 rm -rf "$shots" && mkdir -p "$shots"
 NODE_PATH="$root/$deps/node_modules" node tests/web/browser_test.cjs "http://127.0.0.1:$port" "$shots"
+NODE_PATH="$root/$deps/node_modules" node tests/web/webapp_test.cjs "http://127.0.0.1:$port"
 echo "screenshots: $shots"

@@ -35,6 +35,9 @@
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
 #include "qa_script.h"
+#if TAVRIN_HAVE_SHAPER
+#include "platform/text/ft_shaper.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -168,6 +171,21 @@ std::vector<std::string> visibleTexts() {
     return out;
 }
 
+// The product asked by the grown-ups' gate on top ("7 × 8 = ?"), or -1 when no gate is up.
+long gateAnswer() {
+    eng::Node* overlay = eng::Director::instance().getTopOverlay();
+    if (!overlay) return -1;
+    std::vector<std::string> texts;
+    collectTexts(overlay, texts);
+    for (const std::string& t : texts) {
+        int a = 0, b = 0;
+        char tail = 0;
+        if (std::sscanf(t.c_str(), "%d \xC3\x97 %d = %c", &a, &b, &tail) == 3 && tail == '?')
+            return long(a) * b;
+    }
+    return -1;
+}
+
 std::string storeValue(const std::string& key) {
     const auto& values = eng::Store::instance().values();
     auto it = values.find(key);
@@ -275,6 +293,14 @@ public:
                                  : c.text == "decline" ? ReviewAnswer::Decline
                                                        : ReviewAnswer::Later;
                 return 0;
+            case Op::Gate: {
+                const long answer = gateAnswer();
+                if (answer < 0) return fail(c, "a grown-ups' gate", "none");
+                d.queueText(std::to_string(c.text == "answer" ? answer : answer + 1));
+                if (int code = step(c)) return code;
+                d.queueTextReturn();
+                break;
+            }
             case Op::Background:
                 if (auto* app = eng::Application::getInstance()) app->applicationDidEnterBackground();
                 return 0;
@@ -298,6 +324,11 @@ public:
                 sounds_.clear();
                 return 0;
             }
+            case Op::PrintVoice:
+                takeVoice();
+                say("voice: " + join(voice_, ", "));
+                voice_.clear();
+                return 0;
             case Op::PrintAudio:
                 say(audioLine());
                 return 0;
@@ -330,14 +361,26 @@ public:
                 if (std::find(seen.begin(), seen.end(), c.text) != seen.end()) return 0;
                 return fail(c, "sound " + c.text, "sounds: " + join(seen, ", "));
             }
+            case Op::ExpectVoice: {
+                takeVoice();
+                std::vector<std::string> heard;
+                heard.swap(voice_);
+                if (std::find(heard.begin(), heard.end(), c.text) != heard.end()) return 0;
+                return fail(c, "voice " + c.text, "voice: " + join(heard, ", "));
+            }
         }
         // Input commands: one frame passes to deliver it.
+        return step(c);
+    }
+
+private:
+    // One frame to deliver an input; 0 or the exit code.
+    int step(const qa::Command& c) {
         if (platform_) return platform_->advance(1) ? 0 : closed(c);
         frame();
         return 0;
     }
 
-private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();
@@ -372,6 +415,10 @@ private:
 
     void takeSounds() {
         for (auto& s : eng::AudioEngine::instance().takePlayedEffects()) sounds_.push_back(std::move(s));
+    }
+
+    void takeVoice() {
+        for (auto& s : eng::AudioEngine::instance().takeSpokenClips()) voice_.push_back(std::move(s));
     }
 
     std::string audioLine() const {
@@ -414,6 +461,7 @@ private:
     std::vector<std::string>* screenshots_;
     ScriptPlatform* platform_;
     std::vector<std::string> sounds_;  // effects seen since the last print / expect sound
+    std::vector<std::string> voice_;   // clips spoken since the last print / expect voice
 };
 
 bool readText(const std::string& path, std::string& out) {
@@ -522,6 +570,13 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     services.review = std::move(review);
     services.analytics = std::move(analytics);
     services.openUrl = &recordUrl;
+    // Names in any script: the platform's shaper, else the bundled fonts only (the same
+    // pictures on every machine).
+    if (platform) services.textShaper = platform->textShaper();
+#if TAVRIN_HAVE_SHAPER
+    if (!services.textShaper)
+        services.textShaper = std::make_unique<shaping::FtShaper>(&shaping::bundledFallbacks);
+#endif
     const int code = platform::runGame(services, loop);
 
     if (!tempDir.empty()) {

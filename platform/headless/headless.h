@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/math.h"
+#include "engine/text_shaper.h"
 #include "platform/options.h"
 
 /// A platform that plays the script in its own window and in real time (the desktop) instead
@@ -26,6 +27,8 @@ public:
     virtual bool advance(int64_t frames) = 0;
     /// Writes what the window shows as PNG; false on failure.
     virtual bool screenshot(const std::string& path) = 0;
+    /// The platform's text shaper; null: the headless one (bundled fonts only).
+    virtual std::unique_ptr<eng::text::Shaper> textShaper() { return nullptr; }
 };
 
 /// Runs `options.script` (or the bundled demo) and returns the exit code: 0 when the script

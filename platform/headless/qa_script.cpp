@@ -63,14 +63,16 @@ const std::map<std::string, Op> kPointOps = {
 const std::map<std::string, Op> kBareOps = {
     {"enter", Op::Enter}, {"background", Op::Background}, {"foreground", Op::Foreground}};
 
-const std::map<std::string, Op> kPrintOps = {{"screen", Op::PrintScreen}, {"texts", Op::PrintTexts},
-                                             {"sounds", Op::PrintSounds}, {"audio", Op::PrintAudio},
-                                             {"host", Op::PrintHost},     {"analytics", Op::PrintAnalytics}};
+const std::map<std::string, Op> kPrintOps = {{"screen", Op::PrintScreen},      {"texts", Op::PrintTexts},
+                                             {"sounds", Op::PrintSounds},      {"voice", Op::PrintVoice},
+                                             {"audio", Op::PrintAudio},        {"host", Op::PrintHost},
+                                             {"analytics", Op::PrintAnalytics}};
 
 const std::map<std::string, Op> kExpectTextOps = {{"screen", Op::ExpectScreen},
                                                   {"text", Op::ExpectText},
                                                   {"no-text", Op::ExpectNoText},
-                                                  {"sound", Op::ExpectSound}};
+                                                  {"sound", Op::ExpectSound},
+                                                  {"voice", Op::ExpectVoice}};
 
 bool oneOf(const std::string& v, std::initializer_list<const char*> choices) {
     for (const char* c : choices)
@@ -142,6 +144,12 @@ std::string parseLine(const std::string& line, Command& cmd) {
         cmd.text = bareRest;
         return {};
     }
+    if (word == "gate") {
+        if (!oneOf(bareRest, {"answer", "wrong"})) return "gate: '" + bareRest + "' is not answer or wrong";
+        cmd.op = Op::Gate;
+        cmd.text = bareRest;
+        return {};
+    }
     if (word == "screenshot") {
         if (rest.empty()) return "screenshot needs a FILE";
         cmd.op = Op::Screenshot;
@@ -151,7 +159,8 @@ std::string parseLine(const std::string& line, Command& cmd) {
     if (word == "print") {
         auto w = words(rest);
         if (w.empty())
-            return "print needs what to print: screen, store KEY, texts, sounds, audio, host or analytics";
+            return "print needs what to print: screen, store KEY, texts, sounds, voice, audio, host or "
+                   "analytics";
         if (w[0] == "store") {
             if (w.size() != 2) return "print store needs one KEY";
             cmd.op = Op::PrintStore;
@@ -160,7 +169,8 @@ std::string parseLine(const std::string& line, Command& cmd) {
         }
         auto it = kPrintOps.find(w[0]);
         if (it == kPrintOps.end())
-            return "print: unknown '" + w[0] + "' (screen, store KEY, texts, sounds, audio, host, analytics)";
+            return "print: unknown '" + w[0] +
+                   "' (screen, store KEY, texts, sounds, voice, audio, host, analytics)";
         if (w.size() != 1) return "print " + w[0] + " takes no argument";
         cmd.op = it->second;
         return {};
@@ -184,10 +194,11 @@ std::string parseLine(const std::string& line, Command& cmd) {
         auto it = kExpectTextOps.find(what);
         if (it == kExpectTextOps.end())
             return "expect: unknown '" + what +
-                   "' (screen NAME, store KEY VALUE, text TEXT, no-text TEXT, sound FILE)";
+                   "' (screen NAME, store KEY VALUE, text TEXT, no-text TEXT, sound FILE, voice CLIP)";
         if (arg.empty())
             return "expect " + what + " needs " +
                    (what == "sound"    ? "a FILE"
+                    : what == "voice"  ? "a CLIP"
                     : what == "screen" ? "a NAME"
                                        : "a TEXT");
         cmd.op = it->second;

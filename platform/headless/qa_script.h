@@ -20,6 +20,7 @@ enum class Op {
     Host,    // text: saveShareCallback | resetviewscale | resetviewscale1
     Ad,      // text: shown | none | missing
     Review,  // text: rate | decline | later
+    Gate,    // text: answer | wrong
     Background,
     Foreground,
     Screenshot,  // text: file
@@ -27,6 +28,7 @@ enum class Op {
     PrintStore,  // key
     PrintTexts,
     PrintSounds,
+    PrintVoice,
     PrintAudio,
     PrintHost,
     PrintAnalytics,
@@ -35,6 +37,7 @@ enum class Op {
     ExpectText,    // text
     ExpectNoText,  // text
     ExpectSound,   // text: file
+    ExpectVoice,   // text: clip name
 };
 
 struct Command {

@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "desktop_fonts.h"
 #include "desktop_services.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -449,6 +450,7 @@ public:
     std::unique_ptr<eng::AudioBackend> openAudio() override { return desktop_.openAudio(); }
     bool advance(int64_t frames) override { return desktop_.advance(frames); }
     bool screenshot(const std::string& path) override { return desktop_.screenshot(path); }
+    std::unique_ptr<eng::text::Shaper> textShaper() override { return makeShaper(); }
 
 private:
     Desktop& desktop_;
@@ -503,6 +505,7 @@ int play(const Options& options) {
     services.review = std::move(review);
     services.analytics = std::make_unique<DesktopAnalytics>();
     services.openUrl = &openUrl;
+    services.textShaper = makeShaper();  // names in any script, with the machine's fonts
 
     WindowLoop loop(desktop);
     return platform::runGame(services, loop);

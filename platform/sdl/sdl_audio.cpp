@@ -60,7 +60,10 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& why, bool quiet) {
         return nullptr;
     }
     std::unique_ptr<MixerAudio> audio(new MixerAudio());
-    audio->gains_.assign(size_t(Mix_AllocateChannels(kChannels)), 1.0f);
+    // Channels 0..kChannels-1 play effects (group 0); the last one is the voice's.
+    const int channels = Mix_AllocateChannels(kChannels + 1);
+    audio->gains_.assign(size_t(std::max(0, channels - 1)), 1.0f);
+    if (channels > 1) Mix_GroupChannels(0, channels - 2, 0);
     return audio;
 }
 
@@ -95,18 +98,31 @@ void MixerAudio::pauseMusic() { Mix_PauseMusic(); }
 
 void MixerAudio::resumeMusic() { Mix_ResumeMusic(); }
 
-void MixerAudio::setMusicVolume(float v) { Mix_VolumeMusic(mixerVolume(v)); }
+void MixerAudio::setMusicVolume(float v) {
+    musicVolume_ = unit(v);
+    Mix_VolumeMusic(mixerVolume(musicDucked_ ? musicVolume_ * eng::AudioEngine::kDuckedMusic : musicVolume_));
+}
 
-void MixerAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+void MixerAudio::setMusicDucked(bool ducked) {
+    musicDucked_ = ducked;
+    setMusicVolume(musicVolume_);
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
         Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
         if (!decoded) eng::log("desktop: cannot decode the sound %s: %s", path.c_str(), Mix_GetError());
         it = chunks_.emplace(path, decoded).first;
     }
-    if (!it->second) return;
+    return it->second;
+}
+
+void MixerAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+    Mix_Chunk* sound = chunk(path);
+    if (!sound) return;
     // Volume and panning go on the channel before it starts, so no sample plays too loud.
-    const int channel = Mix_GroupAvailable(-1);
+    const int channel = Mix_GroupAvailable(0);
     if (channel < 0 || size_t(channel) >= gains_.size()) return;  // every channel busy: dropped
     gains_[size_t(channel)] = unit(gain);
     applyChannelVolume(channel);
@@ -114,8 +130,18 @@ void MixerAudio::playEffect(const std::string& path, bool loop, float /*pitch*/,
     const auto left = Uint8(std::lround(255 * (p > 0 ? 1 - p : 1.0f)));
     const auto right = Uint8(std::lround(255 * (p < 0 ? 1 + p : 1.0f)));
     Mix_SetPanning(channel, left, right);
-    Mix_PlayChannel(channel, it->second, loop ? -1 : 0);
+    Mix_PlayChannel(channel, sound, loop ? -1 : 0);
 }
+
+void MixerAudio::playVoice(const std::string& path) {
+    Mix_HaltChannel(voiceChannel());
+    Mix_Chunk* clip = chunk(path);
+    if (!clip || voiceChannel() < 1) return;
+    Mix_Volume(voiceChannel(), MIX_MAX_VOLUME);
+    Mix_PlayChannel(voiceChannel(), clip, 0);
+}
+
+void MixerAudio::stopVoice() { Mix_HaltChannel(voiceChannel()); }
 
 void MixerAudio::setEffectsVolume(float v) {
     effectsVolume_ = unit(v);

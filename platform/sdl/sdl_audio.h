@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sound through SDL_mixer: music streamed from its file, effects decoded once and cached.
+// Sound through SDL_mixer: music streamed from its file, effects and voice clips decoded once
+// and cached. The voice has a mixer channel of its own, which effects never take.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,18 +31,26 @@ public:
     /// SDL_mixer cannot change the pitch: `pitch` is ignored.
     void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void setEffectsVolume(float v) override;
+    void playVoice(const std::string& path) override;
+    void stopVoice() override;
+    void setMusicDucked(bool ducked) override;
 
-    /// Effect files decoded so far (including ones that failed to decode).
+    /// The mixer channel of the voice.
+    int voiceChannel() const { return int(gains_.size()); }
+    /// Effect and voice files decoded so far (including ones that failed to decode).
     size_t cachedEffects() const { return chunks_.size(); }
 
 private:
     MixerAudio() = default;
     void applyChannelVolume(int channel);
+    Mix_Chunk* chunk(const std::string& path);
 
     Mix_Music* music_ = nullptr;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: the file could not be decoded
     std::vector<float> gains_;                  // per channel: the gain of the effect it plays
     float effectsVolume_ = 1;
+    float musicVolume_ = 1;
+    bool musicDucked_ = false;
 };
 
 }  // namespace desktop

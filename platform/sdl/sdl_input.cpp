@@ -2,6 +2,7 @@
 #include "sdl_input.h"
 
 #include <algorithm>
+#include <string>
 
 namespace desktop {
 
@@ -11,6 +12,22 @@ void setTextInputActive(bool active) {
     else
         SDL_StopTextInput();
 }
+
+namespace {
+
+/// The digit of a number-row or keypad key, by its place on the keyboard (any layout), pressed
+/// without Ctrl, Alt or the system key; 0 for any other key.
+char digitKey(const SDL_Keysym& k) {
+    if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return 0;
+    if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_9)
+        return char('1' + (k.scancode - SDL_SCANCODE_1));
+    if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9)
+        return char('1' + (k.scancode - SDL_SCANCODE_KP_1));
+    if (k.scancode == SDL_SCANCODE_0 || k.scancode == SDL_SCANCODE_KP_0) return '0';
+    return 0;
+}
+
+}  // namespace
 
 void InputTranslator::add(eng::TouchPhase phase, int id, eng::Vec2 px) {
     if (!pending_.empty() && phase != pendingPhase_) flush();
@@ -129,6 +146,12 @@ void InputTranslator::handle(const SDL_Event& e, int windowW, int windowH) {
             } else if (key == SDLK_BACKSPACE) {
                 flush();
                 director_.queueTextBackspace();
+            } else if (const char digit = digitKey(e.key.keysym);
+                       digit && !e.key.repeat && !SDL_IsTextInputActive()) {
+                // No text box is being edited, so SDL sends no text: the digit keys still type
+                // their digit, for a dialog that takes numbers (the grown-ups' gate).
+                flush();
+                director_.queueText(std::string(1, digit));
             }
             return;
         }

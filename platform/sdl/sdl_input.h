@@ -4,7 +4,8 @@
 // The left mouse button is touch 0; fingers of a touch screen are touches 1, 2, ... while they
 // are down. Touch events of one phase that arrive together go out as one batch (call flush()
 // once the event queue is drained). Escape and the Back key are key code 6. Typed text,
-// Return and Backspace go to the text box being edited.
+// Return and Backspace go to the text box being edited; with none being edited, the digit keys
+// still type digits (for the dialog on top, if it takes text).
 #pragma once
 #include <SDL.h>
 

@@ -77,6 +77,23 @@ EM_JS(void, tavrin_page_error, (const char* message), {
 });
 // clang-format on
 
+// 1 when WebGL here is drawn by the CPU (no GPU, or a blocked one): a software renderer.
+// clang-format off
+EM_JS(int, tavrin_software_gl, (), {
+    try {
+        var gl = document.createElement("canvas").getContext("webgl");
+        if (!gl) return 0;
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
 namespace {
 
 constexpr const char* kStoreKey = "tavrin.store";
@@ -89,12 +106,17 @@ double gLastFrameMs = 0;
 bool gHidden = false;
 int gBufferW = 0, gBufferH = 0;
 
-// The canvas drawing buffer follows the size the page gives it, at the device's pixel ratio;
+// A software renderer draws one pixel per CSS pixel and without multisampling: every pixel
+// costs CPU time there, and a phone screen at its full pixel ratio has 3 to 9 times as many.
+bool gSoftwareGL = false;
+
+// The canvas drawing buffer follows the size the page gives it, at the device's pixel ratio
+// (1 on a software renderer);
 // the view's frame (touch pixels) is that buffer.
 void syncCanvasSize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(web::kCanvas, &cssW, &cssH);
-    double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = gSoftwareGL ? 1 : emscripten_get_device_pixel_ratio();
     if (!(ratio > 0)) ratio = 1;
     double w = std::max(1.0, cssW * ratio), h = std::max(1.0, cssH * ratio);
     double fit = std::min(1.0, kMaxCanvasSide / std::max(w, h));
@@ -167,7 +189,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
     attrs.alpha = want.alpha > 0;
     attrs.depth = want.depth > 0;
     attrs.stencil = want.stencil > 0;
-    attrs.antialias = EM_TRUE;
+    gSoftwareGL = tavrin_software_gl() == 1;
+    attrs.antialias = gSoftwareGL ? EM_FALSE : EM_TRUE;
     attrs.premultipliedAlpha = EM_TRUE;  // the renderer writes premultiplied colour
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
@@ -260,11 +283,13 @@ public:
             return nullptr;
         }
         web::WebAudioBackend::preloadFolder(kAssets);
+        web::WebAudioBackend::preloadFolder(std::string(kAssets) + "/voice");
         return std::make_unique<web::WebAudioBackend>();
     }
     void startInput() override {
         syncCanvasSize();
         web::installInput();
+        web::installWebApp();
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     }
     int run() override {
@@ -292,6 +317,7 @@ int main() {
     services.review = web::makeReview();
     services.analytics = web::makeAnalytics();
     services.openUrl = &web::openUrl;
+    services.textShaper = web::makeTextShaper();
     static PageLoop loop;  // the frames outlive main
     return platform::runGame(services, loop);
 }

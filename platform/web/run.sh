@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the browser version into build/web and serves it on http://localhost:8080.
+# Builds the browser version into build/web (the web site: build/web/site) and serves it on
+# http://localhost:8080 with platform/web/serve.py (pre-compressed files, cache headers).
 #   platform/web/run.sh [--build-only] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,18 +26,16 @@ done
 case $port in ''|*[!0-9]*) echo "run --web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
 
 # Debian packages the web build needs.
-tools/deps.sh emscripten cmake ninja-build libstb-dev
+tools/deps.sh emscripten cmake ninja-build libstb-dev brotli python3
 
 # Emscripten's JavaScript optimiser finds its node modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs
 out=build/web
 # stb is header-only and portable; the cross build takes it from the machine's copy.
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
-cmake --build "$out" --target tavrin -j "$(nproc)"
-echo "web build: $PWD/$out/index.html (with tavrin.js, tavrin.wasm, tavrin.data)"
+cmake --build "$out" --target tavrin_web_site -j "$(nproc)"
+echo "web site: $PWD/$out/site/ (open index.html through a web server)"
 
 [ $build_only = 1 ] && exit 0
-python=/usr/bin/python3
-[ -x $python ] || python=python3
 echo "Serving the game on http://localhost:$port/ (Ctrl+C stops)"
-exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+exec /usr/bin/python3 platform/web/serve.py --port "$port" "$out/site"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# The WebAssembly build (emcmake): tavrin.js + tavrin.wasm + tavrin.data (the assets, preloaded
-# at /assets) and index.html, all in the build folder, ready to be served as they are.
+# The WebAssembly build (emcmake): tavrin.js + tavrin.wasm, then the web site in site/ (the page,
+# the code and the asset packs under content-hashed names, the manifest, the icons, the service
+# worker, .br/.gz copies), made by platform/web/make_site.py. site/ is all a web server needs.
 set_target_properties(tavrin PROPERTIES SUFFIX ".js")
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})
 target_link_options(tavrin PRIVATE
@@ -9,18 +10,33 @@ target_link_options(tavrin PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1
+  -sFORCE_FILESYSTEM=1
   -lGL
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency)
 
-# A changed asset repackages tavrin.data.
+# The assets reach the page in packs (platform/web/packs.txt), downloaded by the page itself.
 file(GLOB_RECURSE TAVRIN_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET tavrin APPEND PROPERTY LINK_DEPENDS ${TAVRIN_WEB_ASSETS})
-
+file(GLOB TAVRIN_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/icons/*.png
+     ${CMAKE_SOURCE_DIR}/platform/icons/*.png)
+set(TAVRIN_SITE_STAMP ${CMAKE_BINARY_DIR}/site.stamp)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/index.html
-  COMMENT "Copying the web page")
-add_custom_target(tavrin_web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
-add_dependencies(tavrin tavrin_web_page)
+  OUTPUT ${TAVRIN_SITE_STAMP}
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
+          --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR} --out ${CMAKE_BINARY_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E touch ${TAVRIN_SITE_STAMP}
+  DEPENDS tavrin
+          ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
+          ${CMAKE_SOURCE_DIR}/platform/web/packs.txt
+          ${CMAKE_SOURCE_DIR}/platform/web/index.html
+          ${CMAKE_SOURCE_DIR}/platform/web/sw.js
+          ${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest
+          ${CMAKE_SOURCE_DIR}/screens/SplashScreen.cpp
+          ${CMAKE_SOURCE_DIR}/screens/Main_Screen.cpp
+          ${CMAKE_SOURCE_DIR}/screens/Level_Screen.cpp
+          ${CMAKE_SOURCE_DIR}/levels/level_1.cpp
+          ${CMAKE_SOURCE_DIR}/levels/level_2.cpp
+          ${CMAKE_SOURCE_DIR}/levels/level_3.cpp
+          ${TAVRIN_WEB_ASSETS} ${TAVRIN_WEB_ICONS}
+  COMMENT "Making the web site (build/web/site)")
+add_custom_target(tavrin_web_site ALL DEPENDS ${TAVRIN_SITE_STAMP})

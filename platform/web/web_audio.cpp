@@ -26,10 +26,15 @@ EM_JS(int, tavrin_audio_init, (), {
     } catch (e) {
         return 0;
     }
+    A.duckGain = A.ctx.createGain();
+    A.duckGain.connect(A.ctx.destination);
     A.musicGain = A.ctx.createGain();
-    A.musicGain.connect(A.ctx.destination);
+    A.musicGain.connect(A.duckGain);
     A.fxGain = A.ctx.createGain();
     A.fxGain.connect(A.ctx.destination);
+    A.voiceGain = A.ctx.createGain();
+    A.voiceGain.connect(A.ctx.destination);
+    A.voice = {source: null, gen: 0};
     A.buffers = new Map();
     A.music = {path: "", loop: true, state: "stopped", source: null, buffer: null, offset: 0, startedAt: 0, gen: 0};
 
@@ -42,12 +47,20 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.load = function(path, bytes) {
         if (A.buffers.has(path)) return;
-        A.buffers.set(path, new Promise(function(resolve) {
+        var p = new Promise(function(resolve) {
             A.ctx.decodeAudioData(bytes, resolve, function() {
                 console.warn("tavrin: cannot decode " + path);
                 resolve(null);
             });
-        }));
+        });
+        A.buffers.set(path, p);
+        var m = A.music, gen = m.gen;
+        if (m.path !== path || m.buffer || m.state === "stopped") return;
+        p.then(function(buf) {
+            if (m.gen !== gen || !buf || m.buffer) return;
+            m.buffer = buf;
+            A.startMusic();
+        });
     };
 
     A.stopSource = function() {
@@ -141,6 +154,37 @@ EM_JS(int, tavrin_audio_init, (), {
             src.start();
         });
     };
+
+    A.stopVoice = function() {
+        var v = A.voice;
+        v.gen++;
+        if (v.source) {
+            v.source.onended = null;
+            try { v.source.stop(); } catch (e) {}
+            v.source.disconnect();
+            v.source = null;
+        }
+    };
+
+    A.playVoice = function(path) {
+        A.stopVoice();
+        if (A.ctx.state !== "running") return;
+        var v = A.voice;
+        var gen = v.gen;
+        var p = A.buffers.get(path);
+        if (!p) return;
+        p.then(function(buf) {
+            if (!buf || A.closed || v.gen !== gen) return;
+            var src = A.ctx.createBufferSource();
+            src.buffer = buf;
+            src.connect(A.voiceGain);
+            src.onended = function() {
+                if (v.source === src) { v.source = null; src.disconnect(); }
+            };
+            v.source = src;
+            src.start();
+        });
+    };
     Module.tavrinAudio = A;
     return 1;
 });
@@ -189,6 +233,22 @@ EM_JS(void, tavrin_audio_play_effect, (const char* path, int loop, float pitch, 
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, tavrin_audio_duck, (float share), {
+    var A = Module.tavrinAudio;
+    if (A) A.duckGain.gain.setTargetAtTime(share, A.ctx.currentTime, 0.05);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, tavrin_audio_voice, (const char* path), {
+    var A = Module.tavrinAudio;
+    if (!A) return;
+    if (path) A.playVoice(UTF8ToString(path));
+    else A.stopVoice();
+});
+// clang-format on
+
 namespace web {
 
 namespace {
@@ -223,6 +283,17 @@ void WebAudioBackend::pauseMusic() { tavrin_audio_music_op(1); }
 void WebAudioBackend::resumeMusic() { tavrin_audio_music_op(2); }
 void WebAudioBackend::setMusicVolume(float v) { tavrin_audio_volume(1, v); }
 void WebAudioBackend::setEffectsVolume(float v) { tavrin_audio_volume(0, v); }
+
+void WebAudioBackend::playVoice(const std::string& path) {
+    ensureLoaded(path);
+    tavrin_audio_voice(path.c_str());
+}
+
+void WebAudioBackend::stopVoice() { tavrin_audio_voice(nullptr); }
+
+void WebAudioBackend::setMusicDucked(bool ducked) {
+    tavrin_audio_duck(ducked ? eng::AudioEngine::kDuckedMusic : 1.0f);
+}
 
 void WebAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     ensureLoaded(path);

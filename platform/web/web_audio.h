@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Web Audio backend: music looped through its own gain node, effects through a shared one.
+// Web Audio backend: music looped through its own gain node, effects through a shared one,
+// the voice through a third, one clip at a time.
 // Sounds are decoded from the preloaded files; the audio context starts on the first gesture.
 #pragma once
 #include <string>
@@ -22,6 +23,9 @@ public:
     void setMusicVolume(float v) override;
     void playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void setEffectsVolume(float v) override;
+    void playVoice(const std::string& path) override;
+    void stopVoice() override;
+    void setMusicDucked(bool ducked) override;
 };
 
 }  // namespace web

@@ -150,12 +150,18 @@ std::unique_ptr<eng::plugin::ReviewPrompt> makeReview() { return std::make_uniqu
 
 std::unique_ptr<eng::plugin::Analytics> makeAnalytics() { return std::make_unique<WebAnalytics>(); }
 
-void quitGame() {
+void stopGame() {
     if (gQuit) return;
     gQuit = true;
+    markStopped();
     emscripten_cancel_main_loop();
     eng::AudioEngine::instance().stopBackgroundMusic();
     tavrin_close_audio();
+}
+
+void quitGame() {
+    if (gQuit) return;
+    stopGame();
     tavrin_show_box("goodbye", "Goodbye! Come back soon.");
 }
 

@@ -9,7 +9,9 @@
 
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/layer.h"
 #include "engine/textbox.h"
+#include "engine/view.h"
 #include "web_platform.h"
 
 // Left, top, width, height of the canvas on the page (CSS pixels).
@@ -35,6 +37,7 @@ EM_JS(void, tavrin_text_field_setup, (), {
     f.id = "tavrin-text";
     f.autocomplete = "off";
     f.setAttribute("autocapitalize", "words");
+    f.setAttribute("enterkeyhint", "done");
     f.setAttribute("aria-label", "Name");
     f.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;font-size:16px;pointer-events:none";
     document.body.appendChild(f);
@@ -78,6 +81,13 @@ EM_JS(void, tavrin_text_field_focus, (int on), {
 // clang-format on
 
 // clang-format off
+EM_JS(void, tavrin_text_field_blur_unless, (int keep), {
+    var f = Module.tavrinTextField;
+    if (f && !keep && document.activeElement === f) f.blur();
+});
+// clang-format on
+
+// clang-format off
 EM_JS(int, tavrin_text_field_focused, (), {
     return Module.tavrinTextField && document.activeElement === Module.tavrinTextField ? 1 : 0;
 });
@@ -102,6 +112,28 @@ void onTextInput(bool active) {
     gTextActive = active;
     tavrin_text_field_focus(active ? 1 : 0);
 }
+
+// A visible text box of the running scene under the view point `px`.
+bool textBoxUnder(eng::Node* node, eng::Vec2 world) {
+    if (!node->isVisible()) return false;
+    if (dynamic_cast<eng::TextBox*>(node)) {
+        eng::Vec2 p = node->convertToNodeSpace(world);
+        eng::Size s = node->getContentSize();
+        if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) return true;
+    }
+    for (eng::Node* child : node->getChildren())
+        if (textBoxUnder(child, world)) return true;
+    return false;
+}
+
+bool textBoxAt(eng::Vec2 px) {
+    eng::Director& d = eng::Director::instance();
+    eng::Scene* scene = d.getRunningScene();
+    return scene && d.getView() && textBoxUnder(scene, d.getView()->viewToDesign(px));
+}
+
+// The field was focused for a tap the game may not take (a locked screen): let it go then.
+void dropUnusedFocus(void*) { tavrin_text_field_blur_unless(gTextActive ? 1 : 0); }
 
 // Page position (CSS pixels from the viewport's top left) to drawing-buffer pixels.
 eng::Vec2 toCanvas(long clientX, long clientY) {
@@ -173,10 +205,14 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged) points.push_back({int(t.identifier), toCanvas(t.clientX, t.clientY)});
     }
+    // Phones open their keyboard only for a focus made inside the touch handler itself: a tap
+    // that ends on a text box focuses the field now, before the game starts editing.
+    bool onBox = type == EMSCRIPTEN_EVENT_TOUCHEND && !points.empty() && textBoxAt(points.back().second);
     if (!points.empty()) eng::Director::instance().queueTouches(phase, std::move(points));
-    // A focus made inside the gesture opens the phone's keyboard.
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND && gTextActive && !tavrin_text_field_focused())
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && (gTextActive || onBox) && !tavrin_text_field_focused()) {
         tavrin_text_field_focus(1);
+        if (!gTextActive) emscripten_async_call(dropUnusedFocus, nullptr, 250);
+    }
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
 
@@ -190,7 +226,9 @@ bool isOneCharacter(const std::string& key) {
 }
 
 bool isBackKey(const std::string& key) {
-    return key == "Escape" || key == "BrowserBack" || key == "GoBack" || (key == "Backspace" && !gTextActive);
+    // Backspace is Back unless it deletes: in the text box, or in a dialog such as the gate.
+    const bool deletes = gTextActive || eng::Director::instance().getTopOverlay();
+    return key == "Escape" || key == "BrowserBack" || key == "GoBack" || (key == "Backspace" && !deletes);
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
@@ -203,7 +241,25 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
         }
         return EM_TRUE;
     }
-    if (!gTextActive) return EM_FALSE;
+    if (!gTextActive) {
+        // No text box is edited, but a dialog is up: Enter is its return key, and the digit keys
+        // and Backspace type into it (the grown-ups' gate). Without a dialog the page keeps its
+        // keys.
+        if (!d.getTopOverlay() || e->ctrlKey || e->metaKey || e->altKey || e->repeat) return EM_FALSE;
+        if (key == "Enter") {
+            d.queueTextReturn();
+            return EM_TRUE;
+        }
+        if (key == "Backspace") {
+            d.queueTextBackspace();
+            return EM_TRUE;
+        }
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+            d.queueText(key);
+            return EM_TRUE;
+        }
+        return EM_FALSE;
+    }
     // The text field did not have the focus: type here instead.
     if (key == "Enter") {
         d.queueTextReturn();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/plugin.h"
+#include "engine/text_shaper.h"
 
 namespace web {
 
@@ -26,7 +27,16 @@ std::unique_ptr<eng::plugin::ReviewPrompt> makeReview();
 std::unique_ptr<eng::plugin::Analytics> makeAnalytics();
 /// Opens an http(s) link in a new tab; anything else is refused.
 bool openUrl(const std::string& url);
+/// Names in any script in the text box, drawn by the page's canvas.
+std::unique_ptr<eng::text::Shaper> makeTextShaper();
 /// Stops the frame loop and the music and shows the goodbye page (the player quit).
 void quitGame();
+/// Stops the frame loop and the music for good (another tab took the game, or the player quit).
+void stopGame();
+
+/// Screens wait for their asset packs, the Back button, the hand-over to another tab.
+void installWebApp();
+/// From now on the Back button leaves the page and nothing reaches the game.
+void markStopped();
 
 }  // namespace web

@@ -38,6 +38,26 @@ EM_JS(int, tavrin_ls_set, (const char* key, const char* value), {
 });
 // clang-format on
 
+// Tells the grown-up, in a small notice on the page, that progress is not being saved.
+// clang-format off
+EM_JS(void, tavrin_storage_notice, (), {
+    var n = document.getElementById("notice");
+    if (!n) return;
+    n.textContent = "This browser does not let Tavrin save, so progress will be lost when the page closes.";
+    n.classList.add("shown");
+});
+// clang-format on
+
+// Another tab wrote the entry `key`: tavrin_web_store_changed runs.
+// clang-format off
+EM_JS(void, tavrin_ls_watch, (const char* key), {
+    var k = UTF8ToString(key);
+    window.addEventListener("storage", function(e) {
+        if (e.key === k || e.key === null) _tavrin_web_store_changed();
+    });
+});
+// clang-format on
+
 namespace web {
 
 namespace {
@@ -58,13 +78,18 @@ int readEntry(const std::string& key, std::string& text) {
 LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
     std::string text;
     int r = readEntry(key_, text);
+    if (r >= 0) tavrin_ls_watch(key_.c_str());
     if (r == 0) return;  // no saved game yet
     if (r < 0) {
         persistent_ = false;
         warnOnce("this browser offers no local storage");
         return;
     }
-    if (eng::parseStoreText(text, values_)) return;
+    if (eng::parseStoreText(text, values_)) {
+        lastText_ = text;
+        base_ = values_;
+        return;
+    }
 
     values_.clear();
     for (int n = 1; n < 1000; ++n) {
@@ -86,6 +111,7 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
     blocked_ = true;
     persistent_ = false;
     warned_ = true;
+    tavrin_storage_notice();
     std::fprintf(stderr,
                  "tavrin: cannot read the saved game \"%s\" and cannot keep a copy of it; keeping the game "
                  "state in memory\n",
@@ -95,12 +121,36 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
 void LocalStorageStore::warnOnce(const std::string& what) {
     if (warned_) return;
     warned_ = true;
+    tavrin_storage_notice();
     std::fprintf(stderr, "tavrin: cannot save the game (%s); keeping the game state in memory\n",
                  what.c_str());
 }
 
+void LocalStorageStore::syncFromStorage() {
+    if (blocked_) return;
+    std::string text;
+    if (readEntry(key_, text) != 1 || text == lastText_) return;
+    std::map<std::string, Value> theirs;
+    if (!eng::parseStoreText(text, theirs)) return;  // not ours to read: the next save replaces it
+    std::map<std::string, Value> merged = theirs;
+    auto changedHere = [this](const std::string& k) {
+        auto mine = values_.find(k), was = base_.find(k);
+        if (mine == values_.end() || was == base_.end())
+            return (mine == values_.end()) != (was == base_.end());
+        return mine->second != was->second;
+    };
+    for (const auto& [k, v] : values_)
+        if (changedHere(k)) merged[k] = v;
+    for (const auto& [k, v] : base_)
+        if (!values_.count(k)) merged.erase(k);  // removed here
+    values_ = std::move(merged);
+    base_ = std::move(theirs);
+    lastText_ = text;
+}
+
 bool LocalStorageStore::flush() {
     if (blocked_) return false;
+    syncFromStorage();
     const std::string text = eng::serializeStoreText(values_);
     if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
         persistent_ = false;
@@ -108,7 +158,13 @@ bool LocalStorageStore::flush() {
         return false;
     }
     persistent_ = true;
+    lastText_ = text;
+    base_ = values_;
     return true;
 }
 
 }  // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tavrin_web_store_changed() {
+    if (auto* s = dynamic_cast<web::LocalStorageStore*>(&eng::Store::instance())) s->syncFromStorage();
+}

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The saved game in the browser: one window.localStorage entry holding the same text as the
 // desktop store file (eng::serializeStoreText / parseStoreText), rewritten on every flush.
+// Another tab of the game may write the entry too: what it wrote is read in (its `storage`
+// event, and again before every save), so a save never writes over newer values.
 #pragma once
+#include <map>
 #include <string>
 
 #include "engine/store.h"
@@ -14,6 +17,9 @@ public:
     /// and the store starts empty; if it cannot be copied, it is never written over.
     explicit LocalStorageStore(std::string key);
     bool flush() override;
+    /// Reads in what another tab wrote: its values win for every key this tab did not change
+    /// since the last read or save.
+    void syncFromStorage();
 
     const std::string& key() const { return key_; }
     /// Entry the unreadable text was copied to at start, or empty.
@@ -24,6 +30,8 @@ public:
 private:
     void warnOnce(const std::string& what);
     std::string key_, quarantined_;
+    std::string lastText_;               // the entry as last read or written here
+    std::map<std::string, Value> base_;  // the values it holds
     bool persistent_ = true, warned_ = false, blocked_ = false;
 };
 

@@ -31,6 +31,9 @@ public:
         c_.log.push_back("effect " + path);
     }
     void setEffectsVolume(float v) override { c_.log.push_back("effects-volume " + std::to_string(v)); }
+    void playVoice(const std::string& path) override { c_.log.push_back("voice " + path); }
+    void stopVoice() override { c_.log.push_back("stop-voice"); }
+    void setMusicDucked(bool on) override { c_.log.push_back(on ? "duck on" : "duck off"); }
 
 private:
     Calls& c_;
@@ -129,4 +132,89 @@ TEST_F(Audio, BackendGetsFullPathsAndTheCurrentVolumes) {
                              "music-volume " + std::to_string(0.1f), "effects-volume " + std::to_string(1.0f),
                              "music " + music + " loop", "pause", "resume", "effect " + tap}));
     EXPECT_EQ(audio.takePlayedEffects(), (std::vector<std::string>{"tap button.mp3", "missing.mp3"}));
+}
+
+// --- the voice -----------------------------------------------------------------------------
+
+class Voice : public Audio {
+protected:
+    void SetUp() override {
+        Audio::SetUp();
+        fs::create_directories(dir / "voice");
+        for (const char* f : {"hello", "two", "thousand"})
+            std::ofstream(dir / "voice" / (std::string(f) + ".mp3")) << "x";
+        std::ofstream(dir / "voice" / "clips.txt") << "# clip seconds text\n"
+                                                      "hello 0.5 Hello.\n"
+                                                      "two 0.25 two\n"
+                                                      "thousand 0.3 thousand\n"
+                                                      "broken x\n";
+        ASSERT_TRUE(audio.loadVoiceClips("voice/clips.txt"));
+    }
+    /// Frames of 1/60 s until the voice is silent (at most `limit`).
+    int framesUntilSilent(int limit = 600) {
+        int n = 0;
+        while (audio.isSpeaking() && n < limit) {
+            audio.update(1.0 / 60);
+            ++n;
+        }
+        return n;
+    }
+    std::string path(const char* clip) { return (dir / "voice" / (std::string(clip) + ".mp3")).string(); }
+};
+
+TEST_F(Voice, APhraseIsSaidClipByClipOnTheClock) {
+    audio.speak({"two", "thousand"});
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"two"}));
+    for (int i = 0; i < 14; ++i) audio.update(1.0 / 60);  // 0.233 s: "two" still plays
+    EXPECT_TRUE(audio.takeSpokenClips().empty());
+    audio.update(1.0 / 60);  // 0.25 s: "thousand" starts in this frame, not a frame later
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"thousand"}));
+    // 0.3 s more, from the frame "two" ended in: 18 frames.
+    EXPECT_EQ(framesUntilSilent(), 18);
+}
+
+TEST_F(Voice, ANewPhraseCutsTheOldAndSpeakAfterWaits) {
+    audio.speak({"hello", "two"});
+    audio.update(0.1);
+    audio.speak({"thousand"});  // "two" is never said
+    audio.speakAfter({"hello"});
+    EXPECT_EQ(framesUntilSilent(), 48);  // 0.3 + 0.5 s
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"hello", "thousand", "hello"}));
+    audio.speakAfter({"two"});  // silent voice: at once
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"two"}));
+}
+
+TEST_F(Voice, UnknownClipsAreLeftOutAndAnEmptyPhraseCutsNothing) {
+    EXPECT_FALSE(audio.hasVoiceClip("broken"));
+    audio.speak({"hello"});
+    audio.speak({"nobody", "broken"});
+    EXPECT_TRUE(audio.isSpeaking());
+    audio.speak({"nobody", "two"});
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"hello", "two"}));
+    audio.stopVoice();
+    EXPECT_FALSE(audio.isSpeaking());
+    audio.update(1);
+    EXPECT_TRUE(audio.takeSpokenClips().empty());
+    EXPECT_FALSE(audio.loadVoiceClips("voice/none.txt"));
+}
+
+TEST_F(Voice, TheBackendPlaysOneClipAtATimeDucksTheMusicAndLeavesEffectsAlone) {
+    audio.setBackgroundMusicVolume(0.1f);
+    audio.setBackend(std::make_unique<FakeBackend>(calls));
+    calls.log.clear();
+    audio.speak({"two", "thousand"});
+    audio.playEffect("tap button.mp3");  // effects go on while the voice speaks
+    audio.setBackgroundMusicVolume(0.1f);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.1f);  // the set volume is not the ducked one
+    framesUntilSilent();
+    audio.speak({"hello"});
+    audio.speak({"two"});
+    audio.stopVoice();
+    const std::string tap = (dir / "tap button.mp3").string();
+    EXPECT_EQ(calls.log,
+              (std::vector<std::string>{"voice " + path("two"), "duck on", "effect " + tap,
+                                        "music-volume " + std::to_string(0.1f), "voice " + path("thousand"),
+                                        "duck off", "voice " + path("hello"), "duck on", "stop-voice",
+                                        "voice " + path("two"), "stop-voice", "duck off"}));
+    EXPECT_EQ(audio.takePlayedEffects(), (std::vector<std::string>{"tap button.mp3"}));
 }

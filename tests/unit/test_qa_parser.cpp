@@ -197,3 +197,32 @@ TEST(QaParser, ExpectStoreValues) {
     EXPECT_EQ(cmds[4].key, "AdScaleRatio");
     EXPECT_EQ(cmds[4].text, "1.0");
 }
+
+TEST(QaParser, VoiceAndGateCommands) {
+    auto cmds = parseOk(
+        "print voice\n"
+        "expect voice two thousand\n"
+        "gate answer\n"
+        "gate wrong\n");
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].op, qa::Op::PrintVoice);
+    EXPECT_EQ(cmds[1].op, qa::Op::ExpectVoice);
+    EXPECT_EQ(cmds[1].text, "two thousand");  // the rest of the line, as it stands
+    EXPECT_EQ(cmds[2].op, qa::Op::Gate);
+    EXPECT_EQ(cmds[3].text, "wrong");
+
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"print voice now", "print voice takes no argument"},
+          Case{"expect voice", "expect voice needs a CLIP"}, Case{"gate", "not answer or wrong"},
+          Case{"gate open", "'open' is not answer or wrong"}}) {
+        std::vector<qa::Command> out;
+        auto errors = qa::parse(std::string(c.line) + "\n", out);
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_NE(errors[0].message.find(c.reason), std::string::npos)
+            << c.line << " -> " << errors[0].message;
+    }
+}

@@ -8,7 +8,9 @@
 #include "engine/assets.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
+#include "engine/text_shaper.h"
 #include "engine/textbox.h"
+#include "engine/texture.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -48,6 +50,7 @@ protected:
         frames(1);
     }
     void TearDown() override {
+        text::setShaper(nullptr);
         textinput::setHandler(nullptr);
         assets::setRoot(saved_);
         EngineTest::TearDown();
@@ -250,6 +253,112 @@ TEST_F(TextBoxTest, LeavingTheSceneDropsTheKeyboardAndTheInputTarget) {
     EXPECT_EQ(gKeyboard, (std::vector<bool>{true, false}));
     type("ghost");  // nothing to deliver to, and nothing breaks
     frames(2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace eng;
+
+const std::string kFamily =
+    "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D"
+    "\xF0\x9F\x91\xA6";                 // 👩‍👩‍👧‍👦: seven code points, one character
+const std::string kAcute = "\xCC\x81";  // combining acute accent
+const std::string kFlag = "\xF0\x9F\x87\xBA\xF0\x9F\x87\xA6";  // 🇺🇦
+
+TEST_F(TextBoxTest, MaxLengthCountsUserPerceivedCharactersAndNeverCutsOne) {
+    const std::string a32(32, 'a'), a33(33, 'a');
+    struct Case {
+        const char* name;
+        std::vector<std::string> typed;  // one insertText each
+        std::string expected;
+    } cases[] = {
+        {"a family fits as the 33rd", {a32 + kFamily + "x"}, a32 + kFamily},
+        {"a family after 33 is dropped whole", {a33, kFamily}, a33},
+        {"a family typed in pieces at the boundary",
+         {a32, "\xF0\x9F\x91\xA9", "\xE2\x80\x8D", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+          "\xE2\x80\x8D", "\xF0\x9F\x91\xA6", "b"},
+         a32 + kFamily},
+        {"a mark joins the 33rd letter", {a33, kAcute, kAcute}, a33 + kAcute + kAcute},
+        {"a flag is one character, half a flag is not kept apart", {a32 + kFlag + kFlag}, a32 + kFlag},
+    };
+    for (const Case& c : cases) {
+        box_->setText("");
+        box_->beginEditing();
+        for (const std::string& t : c.typed) box_->insertText(t);
+        EXPECT_EQ(box_->getText(), c.expected) << c.name;
+        box_->endEditing();
+        box_->setText(c.expected + kFamily);  // setting the text keeps to the same limit
+        EXPECT_EQ(box_->getText(), c.expected) << c.name;
+    }
+}
+
+TEST_F(TextBoxTest, BackspaceRemovesAWholeEmojiSequenceOrLetterWithMarks) {
+    tap(384, 512);
+    type("Mia" + kFamily + "e" + kAcute + kFlag);
+    const std::vector<std::string> after = {"Mia" + kFamily + "e" + kAcute, "Mia" + kFamily, "Mia"};
+    for (const std::string& expected : after) {
+        director().queueTextBackspace();
+        frames(1);
+        EXPECT_EQ(box_->getText(), expected);
+    }
+}
+
+/// Records what the text box hands to the platform's shaper; draws a 40 x 20 block.
+struct FakeShaper : text::Shaper {
+    std::vector<std::string> asked;
+    Color3B lastColor{};
+    Texture* render(const std::string& utf8, const std::string&, float, Color3B color) override {
+        asked.push_back(utf8);
+        lastColor = color;
+        return Texture::createWithPixels(40, 20, std::vector<uint8_t>(40 * 20 * 4, 255));
+    }
+};
+
+TEST_F(TextBoxTest, OnlyTextTheGameFontCannotDrawGoesToTheShaper) {
+    auto owned = std::make_unique<FakeShaper>();
+    FakeShaper& shaper = *owned;
+    text::setShaper(std::move(owned));
+    const std::string yulia = "\xD0\xAE\xD0\xBB\xD1\x8F";  // Юля
+    struct Case {
+        std::string text;
+        bool shaped;
+    } cases[] = {
+        {"Sam", false},
+        {"\xC3\x84\x6E\x6E\x65", false},  // Änne: precomposed, in the game font
+        {yulia, true},
+        {"Mia" + kFamily, true},
+        {"e" + kAcute, true},        // a combining mark needs placing
+        {"\xD7\xA9\xD7\x9C", true},  // Hebrew, right to left
+    };
+    for (const Case& c : cases) {
+        shaper.asked.clear();
+        box_->setText(c.text);
+        Label* l = label();
+        ASSERT_NE(l, nullptr);
+        // The label always holds the text (a player's text list shows it) ...
+        EXPECT_EQ(l->getString(), c.text);
+        EXPECT_EQ(shaper.asked, c.shaped ? std::vector<std::string>{c.text} : std::vector<std::string>{})
+            << c.text;
+        // ... and draws it unless the shaper's picture does, in the same place.
+        Node* picture = nullptr;
+        for (Node* n : box_->getChildren())
+            if (n != l && !dynamic_cast<Sprite*>(n) && n->isVisible()) picture = n;
+        EXPECT_EQ(picture != nullptr, c.shaped) << c.text;
+        if (picture) {
+            EXPECT_EQ(picture->getBoundingBox(), (Rect{8, 57 / 2.0f - 10, 40, 20})) << c.text;
+            EXPECT_EQ(shaper.lastColor, (Color3B{255, 255, 255}));
+        }
+    }
+    // Without a shaper the label draws everything, as it always did.
+    text::setShaper(nullptr);
+    box_->setText(yulia);
+    for (Node* n : box_->getChildren()) {
+        if (n != label() && !dynamic_cast<Sprite*>(n)) {
+            EXPECT_FALSE(n->isVisible());
+        }
+    }
 }
 
 }  // namespace

@@ -185,6 +185,19 @@ async function mouseFlow(browser) {
   check(calls.length === 1 && /^https:\/\//.test(calls[0][0]) && calls[0][1] === '_blank' && calls[0][2] === 'noopener',
         `the right answer opens the link in a new tab (${JSON.stringify(calls)})`);
   await waitGame(page, 1.1);
+  // The gate answered from the keyboard: the digit keys, Backspace (which deletes there, it
+  // does not close the gate) and Enter.
+  await clickDesign(page, [575, 140]);
+  check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the gate a third time');
+  const typed = String(await gateAnswer(page));
+  await page.keyboard.type('1');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(typed);
+  check(await waitOverlay(page, typed), `the digit keys type into the gate (${typed})`);
+  await page.keyboard.press('Enter');
+  await waitGame(page, 0.3);
+  check((await opened()).length === 2, `Enter after the right digits opens the link (${JSON.stringify(await opened())})`);
+  await waitGame(page, 1.1);
 
   const play = await designToPage(page, 367, 234);
   await page.mouse.click(play.x, play.y);
@@ -208,6 +221,14 @@ async function mouseFlow(browser) {
   check(audio && audio.music === 'playing' && audio.source && /bg_music\.mp3$/.test(audio.file),
         `the music is decoded and playing (${JSON.stringify(audio)})`);
   check(audio && Math.abs(audio.volume - 0.1) < 1e-6, 'the music plays at volume 0.1');
+  // The level select says the balance: the voice's clips are decoded and it was asked to play.
+  const voice = await page.evaluate(() => {
+    const A = Module.tavrinAudio;
+    return A && A.voice && { asked: A.voice.gen, decoded: A.buffers.has('/assets/voice/you_have.mp3'),
+                             duck: A.duckGain.gain.value };
+  });
+  check(voice && voice.asked > 0 && voice.decoded && voice.duck > 0 && voice.duck <= 1,
+        `the voice is loaded and speaks on its own channel (${JSON.stringify(voice)})`);
 
   // A hidden page is the app in the background: no frames, the music paused; and back.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -356,6 +377,38 @@ async function touchFlow(browser) {
   const texts = await page.evaluate(() => Module.texts());
   check(texts.includes('Mia!'), `touch: typing goes into the name box (${JSON.stringify(texts)})`);
   await page.screenshot({ path: path.join(outDir, 'card_name.png') });
+
+  // A name in other scripts is drawn by the page's own canvas text: real glyphs (the emoji in
+  // its colours), not boxes for missing glyphs.
+  await tap(384, 402);
+  await waitGame(page, 0.1);
+  await page.keyboard.type(' Юля 陈 😀');
+  await page.keyboard.press('Enter');
+  await waitGame(page, 0.2);
+  const named = await page.evaluate(() => Module.texts());
+  check(named.includes('Mia! Юля 陈 😀'), `touch: a name in other scripts is kept (${JSON.stringify(named)})`);
+  check(await page.evaluate(() => Module.tavrinShapedTexts > 0), 'touch: the canvas draws the name');
+  const a = await designToPage(page, 190, 434), b = await designToPage(page, 580, 372);
+  const shot = await page.screenshot({ path: path.join(outDir, 'card_name_scripts.png'),
+                                       clip: { x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y } });
+  const counts = await page.evaluate(async (png) => {
+    const im = new Image();
+    await new Promise((ok, bad) => { im.onload = ok; im.onerror = bad; im.src = 'data:image/png;base64,' + png; });
+    const c = document.createElement('canvas');
+    c.width = im.width;
+    c.height = im.height;
+    const g = c.getContext('2d');
+    g.drawImage(im, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let yellow = 0, white = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] > 200 && d[i + 1] > 150 && d[i + 2] < 100) yellow++;
+      if (d[i] > 220 && d[i + 1] > 220 && d[i + 2] > 220) white++;
+    }
+    return { yellow, white };
+  }, shot.toString('base64'));
+  check(counts.yellow > 20 && counts.white > 100,
+        `touch: the name box shows the emoji in colour and the letters (${JSON.stringify(counts)})`);
   await context.close();
 }
 

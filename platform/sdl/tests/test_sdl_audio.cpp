@@ -90,3 +90,30 @@ TEST(DesktopMixerDevice, WithoutADeviceThereIsNoBackendAndAReason) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_NE(desktop::MixerAudio::open(why), nullptr) << why;
 }
+
+TEST_F(DesktopMixer, TheVoiceHasAChannelOfItsOwnAndDucksTheMusic) {
+    const std::string clip = eng::assets::fullPath("voice/take_card.mp3");
+    const std::string other = eng::assets::fullPath("voice/take_cash.mp3");
+    ASSERT_FALSE(clip.empty());
+    ASSERT_FALSE(other.empty());
+    // Every effect channel busy with a looping effect: the voice still plays, on its channel.
+    for (int i = 0; i < audio->voiceChannel() + 2; ++i) audio->playEffect(effect, true, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(Mix_Playing(audio->voiceChannel()), 0);  // effects never take it
+    audio->playVoice(clip);
+    EXPECT_EQ(Mix_Playing(audio->voiceChannel()), 1);
+    Mix_Chunk* first = Mix_GetChunk(audio->voiceChannel());
+    audio->playVoice(other);  // one clip at a time: the new one replaces the old
+    EXPECT_NE(Mix_GetChunk(audio->voiceChannel()), first);
+    EXPECT_EQ(Mix_Playing(-1), audio->voiceChannel() + 1);  // the effects play on
+    audio->stopVoice();
+    EXPECT_EQ(Mix_Playing(audio->voiceChannel()), 0);
+    Mix_HaltChannel(-1);
+
+    audio->setMusicVolume(0.1f);
+    audio->setMusicDucked(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 4);  // 0.035 of 128
+    audio->setMusicVolume(1.0f);        // a new volume while ducked stays ducked
+    EXPECT_EQ(Mix_VolumeMusic(-1), 45);
+    audio->setMusicDucked(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+}

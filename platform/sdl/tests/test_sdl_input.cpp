@@ -135,6 +135,14 @@ protected:
         e.key.repeat = repeat ? 1 : 0;
         return e;
     }
+    /// A key by its place on the keyboard, as a layout may name it.
+    static SDL_Event placed(SDL_Scancode place, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                            bool repeat = false) {
+        SDL_Event e = key(SDL_KEYDOWN, sym, repeat);
+        e.key.keysym.scancode = place;
+        e.key.keysym.mod = mod;
+        return e;
+    }
     static SDL_Event text(Uint32 type, const char* utf8) {
         SDL_Event e{};
         e.type = type;
@@ -226,6 +234,22 @@ TEST_F(DesktopInput, TypingReturnAndBackspaceGoToTheTextBox) {
               key(SDL_KEYDOWN, SDLK_BACKSPACE, true), key(SDL_KEYDOWN, SDLK_RETURN),
               key(SDL_KEYDOWN, SDLK_RETURN, true), key(SDL_KEYDOWN, SDLK_KP_ENTER)}),
         (V{"text Mi", "text \xC3\xA4", "backspace", "backspace", "return", "return"}));
+}
+
+TEST_F(DesktopInput, WithNoTextBoxEditedTheDigitKeysStillTypeDigits) {
+    SDL_StopTextInput();  // as the desktop keeps it while no text box is edited
+    // The number row by place (an AZERTY "&" key is 1) and the keypad; held keys, Ctrl, Alt and
+    // other keys type nothing.
+    EXPECT_EQ(poll({placed(SDL_SCANCODE_5, SDLK_5), placed(SDL_SCANCODE_1, SDLK_AMPERSAND),
+                    placed(SDL_SCANCODE_KP_4, SDLK_KP_4), placed(SDL_SCANCODE_0, SDLK_0),
+                    placed(SDL_SCANCODE_KP_0, SDLK_KP_0), placed(SDL_SCANCODE_9, SDLK_9, KMOD_NONE, true),
+                    placed(SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL), placed(SDL_SCANCODE_3, SDLK_3, KMOD_RALT),
+                    placed(SDL_SCANCODE_A, SDLK_a), key(SDL_KEYUP, SDLK_5)}),
+              (V{"text 5", "text 1", "text 4", "text 0", "text 0"}));
+    // While text input is on, the digits come as SDL's text alone, never twice.
+    SDL_StartTextInput();
+    if (!SDL_IsTextInputActive()) GTEST_SKIP() << "text input cannot be switched on here";
+    EXPECT_EQ(poll({placed(SDL_SCANCODE_5, SDLK_5), text(SDL_TEXTINPUT, "5")}), V{"text 5"});
 }
 
 TEST_F(DesktopInput, KeysThatAnInputMethodIsComposingWithStayWithIt) {

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// Read aloud: the game says the words meant for the child, in clips of the voice
+// (assets/voice/, listed in voice/clips.txt). Off when the store's "isReadAloudOn" is false; a
+// missing key means on.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Node;
+}
+
+namespace readAloud {
+
+using Phrase = std::vector<std::string>;
+
+bool isOn();
+/// Saves the switch; switching off silences the voice at once.
+void setOn(bool on);
+
+/// Says `phrase` at once, cutting what is being said (nothing when read aloud is off).
+void say(const Phrase& phrase);
+/// Says the name of the button that opens a screen (cutting what is being said).
+void sayName(const std::string& clip);
+/// A screen's first words: after the name of the button that opened it when that is still
+/// being said, otherwise at once, cutting what the screen before was saying.
+void sayFirst(const Phrase& phrase);
+/// Says `phrase` once what is being said has ended (at once when the voice is silent).
+void sayAfter(const Phrase& phrase);
+/// Silences the voice (a screen without words to say has come).
+void quiet();
+
+/// The clips that say `n`: "two", "thousand", "five", "hundred" for 2500; "zero" for 0;
+/// "minus" in front of a negative number.
+Phrase number(long long n);
+/// `n` and then "dollar" (for 1 and -1) or "dollars".
+Phrase dollars(long long n);
+/// The amount shown by a text such as "2500" or "$80" (0 when it shows none) in dollars.
+Phrase dollarsIn(const std::string& text);
+/// The phrases one after the other.
+Phrase join(std::initializer_list<Phrase> parts);
+
+/// Says a node's phrase when the node comes to be shown: visible after a look at which it was
+/// hidden. Nodes shown at the same look are said as one phrase, in the order they were added.
+class ShownWatch {
+public:
+    /// `node` must outlive the watch (a child of the screen that owns the watch).
+    void add(eng::Node* node, Phrase phrase);
+    /// The phrase is made when the node shows (for words that change, like a balance).
+    void add(eng::Node* node, std::function<Phrase()> phrase);
+    /// Takes the current visibility as seen, saying nothing.
+    void settle();
+    /// Says what has come to be shown since the last look; with `afterCurrent`, once what is
+    /// being said has ended (for texts under a notice that is being read).
+    void look(bool afterCurrent = false);
+
+private:
+    struct Entry {
+        eng::Node* node;
+        std::function<Phrase()> phrase;
+        bool shown;
+    };
+    std::vector<Entry> entries_;
+};
+
+}  // namespace readAloud

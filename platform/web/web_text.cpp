@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Names in any script in the browser: the page's own text drawing (canvas 2D fillText, with the
+// browser's shaping, bidi and font fallback) into a texture, the game font first.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/text_shaper.h"
+#include "engine/texture.h"
+#include "web_platform.h"
+
+// Draws one line of `text` at `size` CSS pixels with the font file `font` (in the virtual file
+// system) first; returns malloc'd straight RGBA and its size, or null.
+// clang-format off
+EM_JS(uint8_t*, tavrin_canvas_text, (const char* text, const char* font, float size, int r, int g, int b,
+                                     int* outW, int* outH), {
+    var s = UTF8ToString(text), file = UTF8ToString(font);
+    var fonts = Module.tavrinFaces || (Module.tavrinFaces = {});
+    if (!(file in fonts)) {
+        fonts[file] = null;
+        try {
+            var face = new FontFace("tavrin-font-" + Object.keys(fonts).length, FS.readFile(file));
+            document.fonts.add(face);
+            face.load().catch(function() {});
+            fonts[file] = face.family;
+        } catch (e) {}
+    }
+    var family = fonts[file];
+    var c = Module.tavrinTextCanvas || (Module.tavrinTextCanvas = document.createElement("canvas"));
+    var ctx = c.getContext("2d", { willReadFrequently: true });
+    var css = size + "px " + (family ? "\"" + family + "\", " : "") + "sans-serif";
+    ctx.font = css;
+    var m = ctx.measureText(s);
+    var ascent = Math.ceil(Math.max(m.fontBoundingBoxAscent || size, m.actualBoundingBoxAscent || 0));
+    var descent = Math.ceil(Math.max(m.fontBoundingBoxDescent || size * 0.3, m.actualBoundingBoxDescent || 0));
+    var left = Math.ceil(Math.max(0, m.actualBoundingBoxLeft || 0));
+    var w = Math.min(16384, Math.ceil(Math.max(m.width, (m.actualBoundingBoxRight || 0))) + left);
+    var h = Math.min(16384, ascent + descent);
+    if (!(w > 0 && h > 0)) return 0;
+    c.width = w;
+    c.height = h;
+    ctx.font = css;  // a resized canvas forgets it
+    ctx.textBaseline = "alphabetic";
+    ctx.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
+    ctx.clearRect(0, 0, w, h);
+    ctx.fillText(s, left, ascent);
+    var px = ctx.getImageData(0, 0, w, h).data;
+    for (var i = 0; i < px.length; i += 4) {
+        if (px[i + 3] === 0) { px[i] = r; px[i + 1] = g; px[i + 2] = b; }  // no dark fringe
+    }
+    var p = _malloc(px.length);
+    if (!p) return 0;
+    HEAPU8.set(px, p);
+    HEAP32[outW >> 2] = w;
+    HEAP32[outH >> 2] = h;
+    Module.tavrinShapedTexts = (Module.tavrinShapedTexts || 0) + 1;
+    return p;
+});
+// clang-format on
+
+namespace web {
+
+namespace {
+
+class CanvasShaper : public eng::text::Shaper {
+public:
+    eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size,
+                         eng::Color3B color) override {
+        int w = 0, h = 0;
+        uint8_t* p =
+            tavrin_canvas_text(utf8.c_str(), fontPath.c_str(), size, color.r, color.g, color.b, &w, &h);
+        if (!p) return nullptr;
+        std::vector<uint8_t> rgba(p, p + size_t(w) * size_t(h) * 4);
+        std::free(p);
+        return eng::Texture::createWithPixels(w, h, std::move(rgba));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<eng::text::Shaper> makeTextShaper() { return std::make_unique<CanvasShaper>(); }
+
+}  // namespace web

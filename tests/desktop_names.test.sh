@@ -1,0 +1,76 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# A name in another script typed into the card's name box of the real window (Xvfb, xdotool
+# key events through SDL's text input) shows real glyphs from the machine's fonts: the box looks
+# like the headless picture of the name, not like boxes for missing glyphs.
+#   tests/desktop_names.test.sh TAVRIN
+set -u
+tavrin=$1
+case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
+for tool in xvfb-run xdotool import compare convert; do
+    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
+done
+name="Юля"
+missing=$(printf '\356\200\200\356\200\201\356\200\202') # U+E000..E002: no font has them: boxes
+
+if [ "${2:-}" != --in-x ]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-desktop-names.XXXXXX")
+    trap 'rm -rf "$work"' EXIT INT TERM
+    # Headless references: the name, and as many boxes.
+    for ref in name missing; do
+        eval "text=\$$ref"
+        printf 'wait 5\ntap 367 234\nwait 2.5\ntap 135 322\nwait 2\ntap 384 402\ntype %s\nscreenshot %s\n' \
+            "$text" "$work/$ref.png" >"$work/$ref.qa"
+        "$tavrin" --headless --script "$work/$ref.qa" >/dev/null ||
+            { echo "FAIL: the headless reference run failed" >&2; exit 1; }
+        convert "$work/$ref.png" -crop 390x62+190+590 +repage "$work/$ref.box.png"
+    done
+    xvfb-run -a -s "-screen 0 1024x1100x24" "$0" "$tavrin" --in-x "$work"
+    exit $?
+fi
+
+# --- inside the X server ----------------------------------------------------------------------
+work=$3
+log=$work/game.err
+mkdir -p "$work/data"
+# A player who has rated the game already: no review question on the way.
+printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\nb isMusicOn 1\ni isReviewCancle 1\nb isSoundOn 1\nend\n' \
+    >"$work/data/store"
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+"$tavrin" --window 768x1024 --data-dir "$work/data" --verbose 2>"$log" &
+pid=$!
+fail() {
+    echo "FAIL: $*" >&2
+    kill "$pid" 2>/dev/null
+    echo "--- game log" >&2
+    grep -v '^x=' "$log" >&2
+    exit 1
+}
+wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
+[ -n "$wid" ] || fail "no window titled Tavrin"
+click() { xdotool mousemove --window "$wid" "$1" "$((1024 - $2))" click 1; }
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+
+sleep 6
+click 367 234 # play
+sleep 3
+click 135 322 # the card level
+sleep 2.5
+tries=0
+until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 20 ]; do
+    [ $((tries % 4)) -eq 0 ] && click 384 402
+    sleep 0.5
+    tries=$((tries + 1))
+done
+grep -q "editBox .* DidBegin" "$log" || fail "clicking the name box did not start editing"
+xdotool windowfocus --sync "$wid" type --delay 80 "$name"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
+near=$(rmse "$work/window.box.png" "$work/name.box.png")
+far=$(rmse "$work/window.box.png" "$work/missing.box.png")
+awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.08 && n * 2 < f) }' ||
+    fail "the typed name does not look like $name (difference $near, to boxes $far)"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "desktop names: $name shows real glyphs (difference $near, to boxes $far)"

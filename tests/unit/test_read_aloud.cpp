@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Read aloud: numbers joined from word clips, the switch, and texts said as they come up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ReadAloud.h"
+#include "app/ScreenFrame.h"
+#include "app/StoreKeys.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/label.h"
+#include "screen_fixture.h"
+
+using readAloud::Phrase;
+
+namespace {
+
+class ReadAloud : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(eng::assets::locateDefault(""));
+        ASSERT_TRUE(audio().loadVoiceClips("voice/clips.txt"));
+    }
+    static eng::AudioEngine& audio() { return eng::AudioEngine::instance(); }
+    static std::vector<std::string> spoken() { return audio().takeSpokenClips(); }
+    /// Says `phrase` to its end and returns what was said.
+    static std::vector<std::string> sayAll(const Phrase& phrase) {
+        readAloud::say(phrase);
+        for (int i = 0; i < 6000 && audio().isSpeaking(); ++i) audio().update(1.0 / 60);
+        return spoken();
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadAloud, NumbersAreJoinedFromWordClipsThatAllExist) {
+    struct Case {
+        long long n;
+        Phrase words;
+    };
+    const Case cases[] = {
+        {0, {"zero"}},
+        {7, {"seven"}},
+        {13, {"thirteen"}},
+        {20, {"twenty"}},
+        {45, {"forty", "five"}},
+        {100, {"one", "hundred"}},
+        {115, {"one", "hundred", "fifteen"}},
+        {2000, {"two", "thousand"}},
+        {2500, {"two", "thousand", "five", "hundred"}},
+        {10090, {"ten", "thousand", "ninety"}},
+        {1000000, {"one", "million"}},
+        {-100, {"minus", "one", "hundred"}},
+        {2147483647,
+         {"two", "billion", "one", "hundred", "forty", "seven", "million", "four", "hundred", "eighty",
+          "three", "thousand", "six", "hundred", "forty", "seven"}},
+        {-2147483648ll,
+         {"minus", "two", "billion", "one", "hundred", "forty", "seven", "million", "four", "hundred",
+          "eighty", "three", "thousand", "six", "hundred", "forty", "eight"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readAloud::number(c.n), c.words) << c.n;
+        Phrase said = readAloud::dollars(c.n);
+        said.pop_back();
+        EXPECT_EQ(sayAll(readAloud::dollars(c.n)), readAloud::join({said, {"dollars"}})) << c.n;
+    }
+    EXPECT_EQ(readAloud::dollars(1), (Phrase{"one", "dollar"}));
+    EXPECT_EQ(readAloud::dollarsIn("$2500"), (Phrase{"two", "thousand", "five", "hundred", "dollars"}));
+    EXPECT_EQ(readAloud::dollarsIn("PIN Code"), (Phrase{"zero", "dollars"}));
+}
+
+TEST_F(ReadAloud, AMissingSwitchIsOnAndOffSaysNothing) {
+    EXPECT_TRUE(readAloud::isOn());
+    EXPECT_FALSE(store().has(keys::isReadAloudOn));  // not written until switched
+    readAloud::say({"take_card", "take_cash"});
+    EXPECT_TRUE(audio().isSpeaking());
+    readAloud::setOn(false);  // silent at once
+    EXPECT_FALSE(audio().isSpeaking());
+    readAloud::say({"take_card"});
+    readAloud::sayAfter({"take_card"});
+    EXPECT_FALSE(audio().isSpeaking());
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"take_card"}));
+    readAloud::setOn(true);
+    EXPECT_TRUE(store().getBoolForKey(keys::isReadAloudOn));
+}
+
+TEST_F(ReadAloud, ShownTextsAreSaidOnceAsTheyComeUpTogether) {
+    eng::Layer* layer = runLayer();
+    auto label = [layer](bool visible) {
+        eng::Label* l = eng::Label::createWithSystemFont("x", "Arial", 20);
+        l->setVisible(visible);
+        layer->addChild(l, 0);
+        return l;
+    };
+    eng::Label* shownAtStart = label(true);
+    eng::Label* title = label(false);
+    eng::Label* option = label(false);
+    readAloud::ShownWatch watch;
+    watch.add(shownAtStart, Phrase{"please_wait"});
+    watch.add(title, Phrase{"choose_option"});
+    watch.add(option, [option] { return readAloud::dollarsIn(option->getString()); });
+    watch.look();
+    EXPECT_TRUE(spoken().empty());  // what shows from the start is not a new text
+
+    option->setString("100");
+    option->setVisible(true);
+    title->setVisible(true);
+    watch.look();
+    watch.look();
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"choose_option"}));  // one phrase, said once
+    for (int i = 0; i < 600 && audio().isSpeaking(); ++i) audio().update(1.0 / 60);
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"one", "hundred", "dollars"}));
+
+    title->setVisible(false);
+    watch.look();
+    title->setVisible(true);
+    watch.look();
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"choose_option"}));  // shown again: said again
+}

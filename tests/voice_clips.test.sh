@@ -1,0 +1,74 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Listen-checks of the voice, by numbers: every clip in voice/clips.txt exists and only those;
+# each is mono mp3, not silent, not clipped, as long as listed, and within 3 dB RMS of the
+# clips' median, which itself lies within 3 dB of the effects' median.
+#   tests/voice_clips.test.sh [TAVRIN]    (assets from $TAVRIN_ASSETS or beside this script)
+set -u
+assets=${TAVRIN_ASSETS:-$(dirname "$0")/../assets}
+voice=$assets/voice
+list=$voice/clips.txt
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+[ -f "$list" ] || { echo "FAIL: no $list" >&2; exit 1; }
+
+# stat FILE NAME: one figure of `sox stats` (the whole file: the first column).
+rms() { sox "$1" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4; exit }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-voice.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+
+grep -v '^#' "$list" | while read -r name seconds text; do
+    f=$voice/$name.mp3
+    if [ ! -f "$f" ]; then
+        echo "FAIL: $name is listed but $f is missing" >&2
+        echo x >>"$work/missing"
+        continue
+    fi
+    [ -n "$text" ] || { echo "FAIL: $name has no text in the list" >&2; echo x >>"$work/missing"; }
+    stats=$(sox "$f" -n stats 2>&1)
+    r=$(echo "$stats" | awk '/^RMS lev dB/ { print $4 }')
+    pk=$(echo "$stats" | awk '/^Pk lev dB/ { print $4 }')
+    flat=$(echo "$stats" | awk '/^Flat factor/ { print $3 }')
+    len=$(echo "$stats" | awk '/^Length s/ { print $3 }')
+    ch=$(soxi -c "$f")
+    echo "$name $r $pk $flat $len $seconds $ch" >>"$work/clips"
+done
+[ -f "$work/missing" ] && failures=$((failures + $(wc -l <"$work/missing")))
+
+for f in "$voice"/*.mp3; do
+    n=$(basename "$f" .mp3)
+    grep -q "^$n " "$list" || fail "$f is in no line of clips.txt"
+done
+
+clips_median=$(awk '{ print $2 }' "$work/clips" | median)
+for f in "$assets"/*.mp3; do
+    case $(basename "$f") in bg_music.mp3) continue ;; esac
+    rms "$f"
+done | median >"$work/effects"
+effects_median=$(cat "$work/effects")
+echo "voice: $(wc -l <"$work/clips") clips, median RMS $clips_median dB; effects median RMS $effects_median dB"
+
+awk -v m="$clips_median" -v e="$effects_median" '
+    function abs(x) { return x < 0 ? -x : x }
+    {
+        name = $1; r = $2; pk = $3; flat = $4; len = $5; listed = $6; ch = $7
+        if (r == "-inf" || r < -40) { printf "FAIL: %s is silent (RMS %s dB)\n", name, r; next }
+        if (abs(r - m) > 3) printf "FAIL: %s RMS %s dB is more than 3 dB from the median %s\n", name, r, m
+        if (pk >= -0.1 || flat > 0) printf "FAIL: %s clips (peak %s dB, flat factor %s)\n", name, pk, flat
+        if (ch != 1) printf "FAIL: %s has %s channels, not 1\n", name, ch
+        if (abs(len - listed) > 0.03) printf "FAIL: %s lasts %s s, clips.txt says %s\n", name, len, listed
+    }
+    END { if (abs(m - e) > 3) printf "FAIL: the voice (%s dB) is more than 3 dB from the effects (%s dB)\n", m, e }
+' "$work/clips" >"$work/report"
+if [ -s "$work/report" ]; then
+    cat "$work/report" >&2
+    failures=$((failures + $(wc -l <"$work/report")))
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures listen-check(s) failed" >&2; exit 1; }
+echo "all voice clips pass"

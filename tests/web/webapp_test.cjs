@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: MIT
+// The web build as an app: manifest, service worker and offline start, screens waiting for
+// their files, two tabs, blocked storage, the Back button, the text field on a phone.
+//   node webapp_test.cjs BASE_URL
+// BASE_URL serves the web site as platform/web/serve.py does.
+'use strict';
+const http = require('http');
+const { chromium } = require('playwright-core');
+
+const [base] = process.argv.slice(2);
+const STORE = 'tavrin.store';
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const failures = [];
+
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+}
+
+function watchPage(page, name) {
+  page.on('pageerror', (e) => check(false, `${name}: no page error (${e.message})`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/net::ERR_INTERNET_DISCONNECTED/.test(m.text()))
+      check(false, `${name}: no console error (${m.text()})`);
+  });
+}
+
+async function waitFor(page, fn, arg, timeout = 15000) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+const screenIs = (page, name, timeout) =>
+  waitFor(page, (n) => window.Module && Module.tavrinReady && Module.currentScreen() === n, name, timeout);
+
+async function waitGame(page, seconds) {
+  const until = (await page.evaluate(() => Module.gameTime())) + seconds;
+  await page.waitForFunction((t) => Module.gameTime() >= t, until, { timeout: 60000 });
+}
+
+async function tap(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.touchscreen.tap(box.x + (x / 768) * box.width, box.y + ((1024 - y) / 1024) * box.height);
+}
+
+// The review prompt over the level select, answered "Later" (its middle button).
+async function reviewLater(page) {
+  if (await waitFor(page, () => Module.overlayTexts().includes('Later'), null, 5000)) await tap(page, 384, 468);
+}
+
+const storeLine = (page, line, timeout = 5000) => waitFor(
+    page, ([k, l]) => (localStorage.getItem(k) || '').split('\n').includes(l), [STORE, line], timeout);
+
+// Every asset pack installed and the service worker active.
+const allLoaded = (page) => waitFor(page, async () => {
+  const r = navigator.serviceWorker && (await navigator.serviceWorker.getRegistration());
+  return !!(r && r.active && r.active.state === 'activated');
+}, null, 30000);
+
+function get(path, headers) {
+  return new Promise((ok, bad) => {
+    http.get(base + path, { headers }, (res) => {
+      res.resume();
+      res.on('end', () => ok(res));
+    }).on('error', bad);
+  });
+}
+
+// The page, its manifest and icons, the served headers, then the offline start.
+async function appFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  watchPage(page, 'app');
+  await page.goto(base + '/index.html');
+  const head = await page.evaluate(() => ({
+    manifest: document.querySelector('link[rel=manifest]').href,
+    touchIcon: document.querySelector('link[rel=apple-touch-icon]').href,
+    theme: (document.querySelector('meta[name=theme-color]') || {}).content,
+    description: (document.querySelector('meta[name=description]') || {}).content,
+    viewport: document.querySelector('meta[name=viewport]').content,
+  }));
+  const manifest = await (await page.request.get(head.manifest)).json();
+  const sizes = (purpose) => manifest.icons.filter((i) => i.purpose === purpose).map((i) => i.sizes).sort().join(' ');
+  check(manifest.name === 'Tavrin' && manifest.short_name && manifest.description && manifest.display === 'fullscreen' &&
+        manifest.orientation === 'portrait' && manifest.theme_color && manifest.background_color &&
+        sizes('any') === '192x192 512x512' && sizes('maskable') === '512x512',
+        `the manifest names the app, full screen, portrait, colours and icons (${JSON.stringify(manifest)})`);
+  let icons = true;
+  for (const url of [head.touchIcon].concat(manifest.icons.map((i) => new URL(i.src, head.manifest).href))) {
+    const r = await page.request.get(url);
+    icons = icons && r.ok() && r.headers()['content-type'] === 'image/png';
+  }
+  check(icons, 'the icons and the apple-touch-icon are there');
+  check(!!head.theme && !!head.description && !/user-scalable=no|maximum-scale/.test(head.viewport),
+        `theme colour, description, a zoomable viewport (${head.viewport})`);
+  const cdp = await context.newCDPSession(page);
+
+  // What a static host must send.
+  const site = await page.evaluate(() => TAVRIN_SITE);
+  const wasm = await get('/' + site.wasm, { 'Accept-Encoding': 'gzip, br' });
+  const plain = await get('/' + site.wasm, {});
+  const pageHead = await get('/index.html', { 'Accept-Encoding': 'gzip' });
+  check(wasm.headers['content-encoding'] === 'br' && wasm.headers['content-type'] === 'application/wasm' &&
+        /immutable/.test(wasm.headers['cache-control']) && wasm.headers.vary === 'Accept-Encoding' &&
+        plain.headers['content-encoding'] === undefined && Number(plain.headers['content-length']) === site.wasmSize,
+        `the code comes as brotli (or plain), typed, cached for good (${JSON.stringify(wasm.headers)})`);
+  check(pageHead.headers['content-encoding'] === 'gzip' && pageHead.headers['cache-control'] === 'no-cache' &&
+        /^text\/html/.test(pageHead.headers['content-type']),
+        `the page comes gzipped and is revalidated (${JSON.stringify(pageHead.headers)})`);
+
+  check(await screenIs(page, 'Main_Screen'), 'app: the main menu shows');
+  check(await allLoaded(page), 'the service worker is installed once every file has come');
+  const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+      .map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+  check(errors.length === 0, `the browser can install the app (${errors.join(', ')})`);
+
+  await context.setOffline(true);
+  await page.reload();
+  check(await screenIs(page, 'SplashScreen', 5000), 'offline: the reload starts with the splash');
+  check(await screenIs(page, 'Main_Screen'), 'offline: then the main menu');
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  check(await screenIs(page, 'Level_Screen', 5000), 'offline: play opens the level select');
+  await context.close();
+}
+
+// A screen whose files have not come yet: the loading picture, then the screen.
+async function waitFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  watchPage(page, 'wait');
+  let release;
+  const held = new Promise((r) => (release = r));
+  await page.route(/assets-levels\.[0-9a-f]+\.pack$/, async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(base + '/index.html');
+  check(await screenIs(page, 'Main_Screen'), 'wait: the main menu does not wait for the level select files');
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  check(await screenIs(page, 'WaitingScreen', 5000), 'wait: play waits for the level select files');
+  const shown = await page.evaluate(() => {
+    const l = document.getElementById('loader');
+    return getComputedStyle(l).display !== 'none' && l.getBoundingClientRect().height > 0 &&
+           document.getElementById('bar').getAttribute('aria-valuenow');
+  });
+  check(!!shown, `wait: the loading picture shows meanwhile (progress ${shown})`);
+  release();
+  check(await screenIs(page, 'Level_Screen', 10000), 'wait: the level select opens when its files are there');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('loader')).display === 'none'),
+        'wait: the loading picture is gone');
+  await context.close();
+}
+
+// Cash machine: card in, PIN 0000, withdrawal, amount 500, card out; 500 stored.
+async function withdraw500(page) {
+  await tap(page, 390, 294);
+  if (!(await screenIs(page, 'level_3', 5000))) return false;
+  await waitGame(page, 1.0);
+  const steps = [[660, 519, 2.0], [300, 200, 0.5], [260, 65, 0.5], [260, 65, 0.5], [260, 65, 0.5], [260, 65, 0.5],
+                 [590, 65, 2.2], [295, 610, 2.2], [430, 590, 3.0], [660, 519, 4.0]];
+  for (const [x, y, wait] of steps) {
+    await tap(page, x, y);
+    await waitGame(page, wait);
+  }
+  return storeLine(page, 'i Current_Balence 500');
+}
+
+const otherTabBox = (page) => page.locator('#tavrin-box.other-tab', { hasText: 'Tavrin is open in another tab' });
+
+async function tabsFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  const a = await context.newPage();
+  watchPage(a, 'tab A');
+  await a.goto(base + '/index.html');
+  check(await screenIs(a, 'Main_Screen'), 'tab A: the main menu shows');
+  await waitGame(a, 3.0);
+  await tap(a, 367, 234);
+  check(await screenIs(a, 'Level_Screen', 5000), 'tab A: the level select');
+  await reviewLater(a);
+  await waitGame(a, 1.1);
+  check(await withdraw500(a), 'tab A: a withdrawal of 500 is saved');
+
+  // A second tab does not start a game of its own; "Play here" hands the game over.
+  const b = await context.newPage();  // it comes to the front: tab A is hidden now
+  watchPage(b, 'tab B');
+  await b.goto(base + '/index.html');
+  let notice = true;
+  try {
+    await otherTabBox(b).waitFor({ timeout: 10000 });
+  } catch (e) {
+    notice = false;
+  }
+  check(notice && !(await b.evaluate(() => !!(window.Module && Module.tavrinReady))),
+        'tab B: "Tavrin is open in another tab", and no game runs there');
+  await b.bringToFront();
+  await otherTabBox(b).locator('button', { hasText: 'Play here' }).tap();
+  check(await screenIs(b, 'SplashScreen', 10000), 'tab B: "Play here" starts the game');
+  check(await otherTabBox(a).isVisible() && (await a.evaluate(() => Module.tavrinStopped === true)),
+        'tab A: stopped, with the notice');
+  check(await screenIs(b, 'Main_Screen'), 'tab B: the main menu');
+  await waitGame(b, 3.0);
+  await tap(b, 160, 140);
+  check(await storeLine(b, 'b isMusicOn 0') && (await storeLine(b, 'i Current_Balence 500')),
+        'tab B: the music switch is saved and the 500 kept');
+
+  // Another tab's write is read in before a save: tab A's save keeps the 700 written meanwhile.
+  await a.evaluate((k) => {
+    localStorage.setItem(k, localStorage.getItem(k).replace('i Current_Balence 500', 'i Current_Balence 700'));
+  }, STORE);
+  await waitGame(b, 1.2);
+  await tap(b, 160, 140);
+  check(await storeLine(b, 'b isMusicOn 1') && (await storeLine(b, 'i Current_Balence 700')),
+        'tab B: its next save keeps what another tab wrote meanwhile');
+  await a.evaluate((k) => {
+    localStorage.setItem(k, localStorage.getItem(k).replace('i Current_Balence 700', 'i Current_Balence 500'));
+  }, STORE);
+
+  await a.bringToFront();
+  await a.reload();
+  await otherTabBox(a).locator('button', { hasText: 'Play here' }).tap({ timeout: 10000 });
+  check(await screenIs(a, 'Main_Screen'), 'tab A: reloaded, takes the game back');
+  await waitGame(a, 3.0);
+  await tap(a, 367, 234);
+  check(await screenIs(a, 'Level_Screen', 5000), 'tab A: the level select');
+  await waitGame(a, 1.5);
+  const texts = await a.evaluate(() => Module.texts());
+  check(texts.includes('$500'), `tab A: the level select shows "$500" (${JSON.stringify(texts)})`);
+  check(await a.evaluate(() => Module.tavrinAudio.musicGain.gain.value > 0), 'tab A: the music is on, as tab B left it');
+  await context.close();
+}
+
+async function blockedStorageFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The user denied storage', 'SecurityError'); } });
+  });
+  const page = await context.newPage();
+  watchPage(page, 'blocked');
+  await page.goto(base + '/index.html');
+  check(await screenIs(page, 'Main_Screen'), 'blocked storage: the game starts');
+  const notice = await page.locator('#notice').textContent();
+  check(await page.locator('#notice').isVisible() && /progress will be lost/.test(notice),
+        `blocked storage: a notice says progress will not be saved (${notice})`);
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  check(await screenIs(page, 'Level_Screen', 5000), 'blocked storage: the game plays on');
+  await context.close();
+}
+
+async function phoneFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  watchPage(page, 'phone');
+  await page.goto(base + '/index.html');
+  check(await screenIs(page, 'Main_Screen'), 'phone: the main menu');
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  check(await screenIs(page, 'Level_Screen', 5000), 'phone: the level select');
+  await reviewLater(page);
+  await waitGame(page, 2.0);  // the fade is over
+  await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
+  check(await screenIs(page, 'Main_Screen', 5000), 'phone: Back on the level select goes to the main menu');
+  await waitGame(page, 3.0);
+
+  await tap(page, 600, 900);  // a tap on nothing: the page's Back entry is made in a gesture
+  await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
+  const asked = await waitFor(page, () => Module.overlayTexts().includes('Do you want to quit?'), null, 5000);
+  check(asked, 'phone: Back on the main menu asks "Do you want to quit?"');
+  await tap(page, 384, 412);  // "No"
+  check(page.url().startsWith(base) && (await page.evaluate(() => !!Module.tavrinReady && !Module.tavrinStopped)),
+        'phone: and the page stays');
+
+  // The name box: the text field is focused inside the touch handler (phones open their
+  // keyboard only then), with a "done" key.
+  await page.reload();
+  check(await screenIs(page, 'Main_Screen'), 'phone: the main menu again');
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  await screenIs(page, 'Level_Screen', 5000);
+  await reviewLater(page);
+  await waitGame(page, 1.1);
+  await tap(page, 135, 322);
+  check(await screenIs(page, 'level_1', 5000), 'phone: the card set-up');
+  await waitGame(page, 1.1);
+  // Seen as the touch end bubbles up, in the same task as the game's own touch handler.
+  await page.evaluate(() => {
+    window.addEventListener('touchend', () => {
+      window.__focusedInTouch = document.activeElement === document.getElementById('tavrin-text');
+    }, { once: true });
+  });
+  await tap(page, 384, 402);
+  const field = await page.evaluate(() => {
+    const f = document.getElementById('tavrin-text');
+    return { focused: document.activeElement === f, inTouch: window.__focusedInTouch, hint: f.getAttribute('enterkeyhint') };
+  });
+  check(field.focused && field.inTouch === true && field.hint === 'done',
+        `phone: one tap on the name box focuses the field inside the touch handler (${JSON.stringify(field)})`);
+  await page.keyboard.type('Zoë');
+  await page.keyboard.press('Enter');
+  await waitGame(page, 0.2);
+  const texts = await page.evaluate(() => Module.texts());
+  check(texts.includes('Zoë'), `phone: typing goes into the name box (${JSON.stringify(texts)})`);
+  await context.close();
+}
+
+(async () => {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  try {
+    for (const flow of [appFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow]) await flow(browser);
+  } catch (e) {
+    check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
+  } finally {
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all web app checks passed');
+})();
