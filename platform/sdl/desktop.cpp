@@ -3,8 +3,8 @@
 //
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
 // director with the real time since the last frame (a QA script's run ticks one script frame
-// per frame, as headless), draw, present. While the app is in the
-// background (window minimised, hidden or without focus) the loop sleeps until an event.
+// per frame, as headless), draw, present. While the app is in the background (window
+// minimised, hidden or without focus) the loop sleeps until an event.
 //
 // The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
 // around it; touches start only on the game. F11 switches full screen on and off.
