@@ -96,6 +96,18 @@ near=$(rmse "$work/size-fullscreen/shot.png" "$work/size-headless/boxed.png")
 awk -v n="${near:-1}" 'BEGIN { exit !(n < 0.25) }' ||
     fail "the full-screen picture is not the headless one at 600x800 between bars (difference $near)"
 
+# Every script frame is one frame of game time, however long the machine takes over it: slow
+# screenshots add none and none is lost, so the splash (2.5 s) ends on the headless frame.
+{
+    echo "wait 1.5"
+    for i in $(seq 30); do printf 'screenshot shot.png\nwait 0.0167\n'; done
+    printf 'expect screen SplashScreen\nwait 0.4\nexpect screen SplashScreen\nwait 0.1\nexpect screen Main_Screen\n'
+} >"$work/clock.qa"
+mkdir -p "$work/clock"
+(cd "$work/clock" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    xvfb-run -a -s "-screen 0 800x1100x24" "$tavrin" --window 768x1024 --script "$work/clock.qa" >/dev/null 2>err) ||
+    fail "the script's frames in the window are not the headless frames: $(cat "$work/clock/err")"
+
 # A bad script is reported before any window opens.
 printf 'wait 1\ntap 1\n' >"$work/bad.qa"
 DISPLAY='' WAYLAND_DISPLAY='' "$tavrin" --script "$work/bad.qa" >/dev/null 2>"$work/bad.err"

@@ -2,14 +2,18 @@
 // The desktop platform: the game in an SDL window, in real time, with sound and input.
 //
 // One frame: wait for the frame's time (taking events meanwhile, never spinning), tick the
-// director with the real time since the last frame, draw, present. While the app is in the
-// background (window minimised, hidden or without focus) the loop sleeps until an event.
+// director with the real time since the last frame (a QA script's run ticks one script frame
+// per frame, as headless), draw, present. While the app is in the background (window
+// minimised, hidden or without focus) the loop sleeps until an event.
 //
 // The 3:4 game fills the largest 3:4 rectangle of the window, centred, with black bars
 // around it; touches start only on the game. F11 switches full screen on and off.
 #include "platform/sdl/desktop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +51,19 @@ constexpr double kLongestFrame = 0.1;           // a longer stall counts as this
 constexpr double kShortestInterval = 1.0 / 60;  // 60 frames per second at most
 constexpr double kScriptFrame = 1.0 / 60;       // a script's frame of time
 constexpr int kMinWindowW = 300, kMinWindowH = 400;
+// Pictures kept uploaded beyond what the screen holds. A GL driver that draws in software
+// keeps its copy of every texture in this process, so only about a screen and the one
+// fading out stay; a screen visited again decodes its pictures again.
+constexpr size_t kWindowTextureBudget = size_t(16) << 20;
+
+/// Large blocks (decoded pictures, the GL driver's texture copies) always get their own
+/// mapping, so memory freed when a screen's pictures go is given back at once instead of
+/// staying in the heap (glibc would otherwise raise the threshold as such blocks are freed).
+void returnFreedPictures() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -93,6 +110,7 @@ public:
     /// drawing into no window at all, so that counts as no display unless SDL_VIDEODRIVER
     /// asked for it.
     bool openVideo() {
+        returnFreedPictures();
         SDL_SetHint(SDL_HINT_APP_NAME, "Tavrin");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -153,6 +171,7 @@ public:
         if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
             eng::log("desktop: drawing with SDL's %s renderer", info.name);
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+        eng::TextureCache::instance().setBudget(kWindowTextureBudget);
 
         // SDL starts with text input on; it is on only while a text box is being edited.
         SDL_StopTextInput();
@@ -209,18 +228,17 @@ public:
         while (!quit_) frameSlot();
     }
 
-    /// Lets `frames` script frames of real time pass; false when the window was closed.
+    /// Plays `frames` script frames, each a frame slot of real time that ticks exactly one
+    /// script frame of game time, as the headless runner does: what a script sees does not
+    /// depend on the machine's timing. A slow machine takes longer. False when the window was
+    /// closed.
     bool advance(int64_t frames) {
         if (!started_) {
             syncView();
             restartClock();
         }
         started_ = true;
-        const double start = now();
-        for (int64_t i = 0; i < frames && !quit_; ++i) {
-            if (i > 0 && now() - start >= double(frames) * kScriptFrame) break;  // a slow machine
-            frameSlot();
-        }
+        for (int64_t i = 0; i < frames && !quit_; ++i) frameSlot();
         return !quit_;
     }
 
@@ -250,7 +268,7 @@ private:
 
         const double t = now();
         if (d.isAnimating()) {
-            const double dt = std::clamp(t - last_, 0.0, kLongestFrame);
+            const double dt = interactive_ ? std::clamp(t - last_, 0.0, kLongestFrame) : kScriptFrame;
             last_ = t;
             d.tick(dt);
             draw();
@@ -265,7 +283,8 @@ private:
         showDialogs();
     }
 
-    static double interval() {
+    double interval() const {
+        if (!interactive_) return kScriptFrame;
         return std::max(eng::Director::instance().getAnimationInterval(), kShortestInterval);
     }
 
@@ -417,7 +436,8 @@ private:
     bool wantBackground_ = false, inBackground_ = false;
 };
 
-/// A QA script in the window: the headless runner's commands, the desktop's time and pictures.
+/// A QA script in the window: the headless runner's commands and frames, paced in real time,
+/// and the desktop's pictures.
 class WindowScript : public ScriptPlatform {
 public:
     explicit WindowScript(Desktop& desktop) : desktop_(desktop) {}

@@ -17,6 +17,13 @@ std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int
 std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h) {
     if (w <= 0 || h <= 0 || !rgba) return {};
     std::vector<uint8_t> out(rgba, rgba + size_t(w) * size_t(h) * 4);
+    bleedTransparentEdgesInPlace(out.data(), w, h);
+    return out;
+}
+
+// Only texels of alpha 0 change and only texels of other alpha are read: in place is the same.
+void bleedTransparentEdgesInPlace(uint8_t* rgba, int w, int h) {
+    if (w <= 0 || h <= 0 || !rgba) return;
     auto at = [&](int x, int y) { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -35,11 +42,10 @@ std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h) {
                 }
             }
             if (n == 0) continue;
-            uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            uint8_t* o = at(x, y);
             for (int c = 0; c < 3; ++c) o[c] = uint8_t((sum[c] + n / 2) / n);
         }
     }
-    return out;
 }
 
 namespace {
@@ -94,11 +100,16 @@ SDL_Texture* SdlRenderer::textureFor(eng::Texture* tex) {
         warnedUpload_ = true;
         return nullptr;
     }
-    {
+    if (tex->isFileBacked()) {
+        // The decoded picture is let go right after the upload: no second copy for the bleed.
+        auto* px = const_cast<uint8_t*>(src.data());
+        bleedTransparentEdgesInPlace(px, w, h);
+        SDL_UpdateTexture(sdlTex, nullptr, px, w * 4);
+    } else {
         const std::vector<uint8_t> px = bleedTransparentEdges(src.data(), w, h);
         SDL_UpdateTexture(sdlTex, nullptr, px.data(), w * 4);
     }
-    SDL_SetTextureScaleMode(sdlTex, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(sdlTex, SDL_ScaleModeLinear);  // its colour mod stays white: tints go in vertices
     live_[sdlTex] = tex;
     tex->backendHandle = sdlTex;
     tex->backendOwner = this;
@@ -186,7 +197,6 @@ bool SdlRenderer::copyQuad(eng::Texture* tex, const eng::Vertex q[4], eng::Blend
     const float cx = o.x + (ux + vx) / 2, cy = o.y + (uy + vy) / 2;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
-    SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTex, c.a);
     SDL_RenderCopyExF(sdl_, sdlTex, &src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
@@ -210,7 +220,6 @@ void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int cou
         sdlTex = textureFor(page ? page : tex);
         if (!sdlTex) return;
         SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
-        SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTex, 255);
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(mode));

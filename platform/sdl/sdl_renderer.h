@@ -61,5 +61,6 @@ private:
 /// in the colour hidden under transparent texels.
 std::vector<uint8_t> bleedTransparentEdges(const std::vector<uint8_t>& rgba, int w, int h);
 std::vector<uint8_t> bleedTransparentEdges(const uint8_t* rgba, int w, int h);
+void bleedTransparentEdgesInPlace(uint8_t* rgba, int w, int h);
 
 }  // namespace desktop

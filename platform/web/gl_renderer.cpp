@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -107,6 +108,7 @@ GLRenderer::GLRenderer() {
     glGenBuffers(1, &buffer_);
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, white);
+    setOpaque(white_, true);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -127,7 +129,8 @@ void GLRenderer::setViewport(int widthPx, int heightPx) {
 
 void GLRenderer::beginFrame(eng::Size design, eng::Color4B clear) {
     design_ = design;
-    batch_.clear();
+    vertices_.clear();
+    runs_.clear();
     glViewport(0, 0, width_, height_);
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -163,7 +166,24 @@ std::vector<uint8_t> premultiplied(const eng::PixelData& src) {
     return px;
 }
 
+bool allOpaque(const std::vector<uint8_t>& px) {
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
+
+void GLRenderer::setOpaque(unsigned t, bool opaque) {
+    if (t >= opaque_.size()) opaque_.resize(t + 1, false);
+    opaque_[t] = opaque;
+}
+
+bool GLRenderer::pending(unsigned t) const {
+    for (const Run& r : runs_)
+        if (r.texture == t) return true;
+    return false;
+}
 
 unsigned GLRenderer::textureFor(eng::Texture* tex) {
     if (!tex) return white_;
@@ -171,12 +191,13 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
     if (tex->backendHandle && tex->backendOwner == this) {
         const auto t = unsigned(reinterpret_cast<uintptr_t>(tex->backendHandle));
         if (tex->backendVersion != tex->version()) {  // an atlas page took a new label
-            if (batchTexture_ == t) flush();
+            if (pending(t)) flush();                  // what was drawn before sees the pixels of before
             const std::vector<uint8_t> px = premultiplied(tex->pixels());
             if (px.size() == size_t(tex->width()) * size_t(tex->height()) * 4) {
                 glBindTexture(GL_TEXTURE_2D, t);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_RGBA,
                                 GL_UNSIGNED_BYTE, px.data());
+                setOpaque(t, allOpaque(px));
             }
             tex->backendVersion = tex->version();
         }
@@ -187,6 +208,7 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
     if (px.size() != size_t(tex->width()) * size_t(tex->height()) * 4) return 0;
     GLuint t = makeTexture(tex->width(), tex->height(), px.data());
     if (!t) return 0;
+    setOpaque(t, allOpaque(px));
     tex->backendHandle = reinterpret_cast<void*>(uintptr_t(t));
     tex->backendOwner = this;
     tex->releaseBackend = &GLRenderer::releaseTexture;
@@ -199,8 +221,9 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
 void GLRenderer::releaseTexture(void* owner, void* handle) {
     auto* self = static_cast<GLRenderer*>(owner);
     if (!self || self != gLive) return;  // the context is gone with its textures
-    if (self->batchTexture_ == unsigned(reinterpret_cast<uintptr_t>(handle))) self->flush();
     GLuint t = GLuint(reinterpret_cast<uintptr_t>(handle));
+    if (self->pending(t)) self->flush();
+    self->setOpaque(t, false);
     glDeleteTextures(1, &t);
     --self->liveTextures_;
 }
@@ -221,27 +244,64 @@ void GLRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int coun
     }
     unsigned t = textureFor(page ? page : tex);
     if (!t) return;
-    if (!batch_.empty() && (t != batchTexture_ || mode != batchMode_)) flush();
-    batchTexture_ = t;
-    batchMode_ = mode;
+    // Opaque texels at full alpha blend to themselves: drawn without blending, the same pixels.
+    bool blend = mode != eng::BlendMode::Alpha || !opaqueTexture(t);
+    const size_t first = vertices_.size();
     for (int i = 0; i < count; ++i) {
         const eng::Vertex& s = v[i];
-        batch_.push_back(
+        blend = blend || s.color.a != 255;
+        vertices_.push_back(
             {s.pos.x, s.pos.y, u0 + s.u * us, v0 + s.v * vs, s.color.r, s.color.g, s.color.b, s.color.a});
     }
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        if (last.texture == t && last.mode == mode && last.blend == blend) {
+            last.count += count;
+            return;
+        }
+    }
+    runs_.push_back({t, mode, blend, int(first), count});
 }
 
+// The vertices so far in one upload, then one draw per run; texture, blend function and
+// blending set only where they change.
 void GLRenderer::flush() {
-    if (batch_.empty() || !program_) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    if (batchMode_ == eng::BlendMode::Additive)
-        glBlendFunc(GL_ONE, GL_ONE);
-    else
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(GpuVertex)), batch_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
-    batch_.clear();
+    if (runs_.empty() || !program_) {
+        vertices_.clear();
+        runs_.clear();
+        return;
+    }
+    const size_t bytes = vertices_.size() * sizeof(GpuVertex);
+    if (bytes > bufferBytes_) {
+        bufferBytes_ = std::max(bytes, bufferBytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferBytes_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
+    unsigned boundTexture = 0;
+    int blendState = -1, modeState = -1;  // unknown at first
+    for (const Run& r : runs_) {
+        if (r.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            boundTexture = r.texture;
+        }
+        if (int(r.blend) != blendState) {
+            if (r.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            blendState = int(r.blend);
+        }
+        if (r.blend && int(r.mode) != modeState) {
+            if (r.mode == eng::BlendMode::Additive)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            modeState = int(r.mode);
+        }
+        glDrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
+    vertices_.clear();
+    runs_.clear();
 }
 
 void GLRenderer::endFrame() { flush(); }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// WebGL 1 (GLES2) renderer: textured, tinted triangles in design space, batched per texture
-// and blend mode. Textures are uploaded on first use and freed with the engine's texture.
+// WebGL 1 (GLES2) renderer: textured, tinted triangles in design space. A frame's vertices go
+// into one buffer at its end, drawn in runs of the same texture and blend; state changes only
+// between runs. Opaque quads (opaque texture, full alpha) draw without blending: the same
+// pixels, less work for the GPU. Textures are uploaded on first use and freed with the
+// engine's texture.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,7 +34,17 @@ private:
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
+    /// A run of the frame's vertices drawn with one texture and blend.
+    struct Run {
+        unsigned texture;
+        eng::BlendMode mode;
+        bool blend;  // false: opaque, drawn without blending
+        int first, count;
+    };
     unsigned textureFor(eng::Texture* tex);
+    bool opaqueTexture(unsigned t) const { return t < opaque_.size() && opaque_[t]; }
+    void setOpaque(unsigned t, bool opaque);
+    bool pending(unsigned t) const;
     void flush();
     static void releaseTexture(void* owner, void* handle);
 
@@ -40,9 +53,10 @@ private:
     int aPos_ = -1, aUv_ = -1, aColor_ = -1;
     int width_ = 1, height_ = 1;
     eng::Size design_{768, 1024};
-    unsigned batchTexture_ = 0;
-    eng::BlendMode batchMode_ = eng::BlendMode::Alpha;
-    std::vector<GpuVertex> batch_;
+    std::vector<GpuVertex> vertices_;  // the frame's, not yet drawn
+    std::vector<Run> runs_;
+    std::vector<bool> opaque_;  // by GL texture name: every texel of alpha 255
+    size_t bufferBytes_ = 0;    // the buffer's size in GL
     int liveTextures_ = 0;
 };
 
