@@ -13,6 +13,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "class_name.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -21,7 +22,6 @@
 #include "engine/layer.h"
 #include "engine/native.h"
 #include "engine/view.h"
-#include "class_name.h"
 #include "gl_renderer.h"
 #include "platform/host.h"
 #include "web_audio.h"

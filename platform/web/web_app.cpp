@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "class_name.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/store.h"
-#include "class_name.h"
 #include "web_platform.h"
 
 // 1 when the page has the files of the screen (class name); otherwise the page shows its

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The web build as an app: manifest, service worker and offline start, screens waiting for
-// their files, two tabs, blocked storage, the Back button, the text field on a phone.
+// The web build as an app: manifest, service worker and offline start, an update to a new
+// version, screens waiting for their files, two tabs, blocked storage, the Back button, the
+// text field on a phone.
 //   node webapp_test.cjs BASE_URL
 // BASE_URL serves the web site as platform/web/serve.py does.
 'use strict';
@@ -34,6 +35,17 @@ async function waitFor(page, fn, arg, timeout = 15000) {
   }
 }
 
+// The same for a check that must be awaited in the page (waitForFunction takes the promise
+// it returns for a true value): asked again every 100 ms.
+async function waitForAsync(page, fn, arg, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await page.evaluate(fn, arg).catch(() => false)) return true;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return false;
+}
+
 const screenIs = (page, name, timeout) =>
   waitFor(page, (n) => window.Module && Module.tavrinReady && Module.currentScreen() === n, name, timeout);
 
@@ -56,7 +68,7 @@ const storeLine = (page, line, timeout = 5000) => waitFor(
     page, ([k, l]) => (localStorage.getItem(k) || '').split('\n').includes(l), [STORE, line], timeout);
 
 // Every asset pack installed and the service worker active.
-const allLoaded = (page) => waitFor(page, async () => {
+const allLoaded = (page) => waitForAsync(page, async () => {
   const r = navigator.serviceWorker && (await navigator.serviceWorker.getRegistration());
   return !!(r && r.active && r.active.state === 'activated');
 }, null, 30000);
@@ -126,6 +138,115 @@ async function appFlow(browser) {
   await tap(page, 367, 234);
   check(await screenIs(page, 'Level_Screen', 5000), 'offline: play opens the level select');
   await context.close();
+}
+
+// The site at BASE_URL behind a proxy of our own, which can turn into a new version of it: a
+// new worker (another version, one more file in its list) and a changed page.
+function versionedSite() {
+  const NEW_FILE = 'note.0123456789ab.txt';
+  const site = { next: false, newFile: NEW_FILE };
+  const changed = {
+    '/sw.js': (t) => t.replace(/const VERSION = "([0-9a-f]+)";/, 'const VERSION = "$1-next";')
+                      .replace('const FILES = [', `const FILES = [\n"${NEW_FILE}",`),
+    '/index.html': (t) => t.replace('</head>', '<meta name="tavrin-test-version" content="next">\n</head>'),
+  };
+  changed['/'] = changed['/index.html'];
+  const server = http.createServer((req, res) => {
+    const path = new URL(req.url, 'http://x').pathname;
+    if (site.next && path === '/' + NEW_FILE) {
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'public, max-age=31536000, immutable' });
+      return res.end('next');
+    }
+    const edit = site.next && changed[path];
+    const headers = { ...req.headers };
+    delete headers.host;
+    if (edit) delete headers['accept-encoding'];
+    http.get(base + req.url, { headers }, (up) => {
+      if (!edit || up.statusCode !== 200) {
+        res.writeHead(up.statusCode, up.headers);
+        return up.pipe(res);
+      }
+      let body = '';
+      up.setEncoding('utf8');
+      up.on('data', (d) => (body += d));
+      up.on('end', () => {
+        const out = Buffer.from(edit(body));
+        res.writeHead(200, { 'Content-Type': up.headers['content-type'], 'Cache-Control': 'no-cache',
+                             'Content-Length': out.length });
+        res.end(out);
+      });
+    }).on('error', () => res.writeHead(502).end());
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => {
+    site.url = `http://127.0.0.1:${server.address().port}`;
+    site.close = () => new Promise((done) => { server.closeAllConnections?.(); server.close(done); });
+    ok(site);
+  }));
+}
+
+const isNextVersion = (page) => page.evaluate(() => !!document.querySelector('meta[name=tavrin-test-version]'));
+const workers = (page) => page.evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  return { active: !!r.active, waiting: r.waiting ? r.waiting.state : null, caches: await caches.keys() };
+});
+
+// After one visit a new version appears: it installs in the background while the old one
+// plays on, and the next launch (offline even) is the new one, with the saved game as it was.
+async function updateFlow(browser) {
+  const site = await versionedSite();
+  const context = await browser.newContext(PHONE);
+  try {
+    let page = await context.newPage();
+    watchPage(page, 'update');
+    await page.goto(site.url + '/index.html');
+    check(await screenIs(page, 'Main_Screen'), 'update: the main menu shows');
+    await waitGame(page, 3.0);
+    await tap(page, 160, 140);  // the music switch: something saved
+    check(await storeLine(page, 'b isMusicOn 0') && (await allLoaded(page)), 'update: a game saved, the worker active');
+    const oldCaches = (await workers(page)).caches;
+
+    site.next = true;
+    await page.reload();
+    check(await screenIs(page, 'Main_Screen'), 'update: the launch after the new version came out plays');
+    const installed = await waitForAsync(page, async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.waiting && r.waiting.state === 'installed');
+    }, null, 20000);
+    check(installed, 'update: the new version installs in the background');
+    await waitGame(page, 3.0);
+    await tap(page, 367, 234);
+    check(await screenIs(page, 'Level_Screen', 5000), 'update: the game plays on meanwhile');
+    const during = await page.evaluate(async () => ({
+      page: !!document.querySelector('meta[name=tavrin-test-version]'),
+      served: /tavrin-test-version/.test(await (await fetch('index.html')).text()),
+      stopped: !!Module.tavrinStopped,
+    }));
+    const state = await workers(page);
+    check(!during.page && !during.served && !during.stopped && state.waiting === 'installed' &&
+          JSON.stringify(state.caches.filter((c) => oldCaches.includes(c))) === JSON.stringify(oldCaches),
+          `update: this launch stays the old version to its end (${JSON.stringify({ during, state })})`);
+    const saved = await page.evaluate((k) => localStorage.getItem(k), STORE);
+    await page.close();
+
+    page = await context.newPage();
+    watchPage(page, 'update, next launch');
+    await page.goto(site.url + '/index.html');
+    check(await screenIs(page, 'Main_Screen'), 'update: the next launch plays');
+    const after = await workers(page);
+    check(await isNextVersion(page) && after.waiting === null && after.caches.length === 1 &&
+          !oldCaches.includes(after.caches[0]),
+          `update: the next launch is the new version, the old copy gone (${JSON.stringify(after)})`);
+    check(saved.split('\n').includes('b isMusicOn 0') &&
+          (await page.evaluate((k) => localStorage.getItem(k), STORE)) === saved, 'update: the saved game is untouched');
+    await context.setOffline(true);
+    await page.reload();
+    check(await screenIs(page, 'Main_Screen') && (await isNextVersion(page)) &&
+          (await page.evaluate(async (f) => (await (await fetch(f)).text()) === 'next', site.newFile)),
+          'update: offline, the new version and its new file start from the copy');
+  } finally {
+    await context.close();
+    await site.close();
+  }
 }
 
 // A screen whose files have not come yet: the loading picture, then the screen.
@@ -314,7 +435,7 @@ async function phoneFlow(browser) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   try {
     // The flows have contexts of their own (storage, workers, network), so they run side by side.
-    await Promise.all([appFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser)));
+    await Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser)));
   } catch (e) {
     check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
   } finally {
