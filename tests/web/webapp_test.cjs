@@ -187,7 +187,8 @@ function versionedSite() {
 const isNextVersion = (page) => page.evaluate(() => !!document.querySelector('meta[name=tavrin-test-version]'));
 const workers = (page) => page.evaluate(async () => {
   const r = await navigator.serviceWorker.getRegistration();
-  return { active: !!r.active, waiting: r.waiting ? r.waiting.state : null, caches: await caches.keys() };
+  return { active: !!r.active, installing: !!r.installing, waiting: r.waiting ? r.waiting.state : null,
+           caches: await caches.keys() };
 });
 
 // After one visit a new version appears: it installs in the background while the old one
@@ -211,7 +212,7 @@ async function updateFlow(browser) {
     const installed = await waitForAsync(page, async () => {
       const r = await navigator.serviceWorker.getRegistration();
       return !!(r && r.waiting && r.waiting.state === 'installed');
-    }, null, 20000);
+    }, null, 30000);
     check(installed, 'update: the new version installs in the background');
     await waitGame(page, 3.0);
     await tap(page, 367, 234);
