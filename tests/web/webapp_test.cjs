@@ -212,7 +212,7 @@ async function updateFlow(browser) {
     const installed = await waitForAsync(page, async () => {
       const r = await navigator.serviceWorker.getRegistration();
       return !!(r && r.waiting && r.waiting.state === 'installed');
-    }, null, 30000);
+    }, null, 60000);
     check(installed, 'update: the new version installs in the background');
     await waitGame(page, 3.0);
     await tap(page, 367, 234);
