@@ -29,7 +29,7 @@ site=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-web.XXXXXX")
 server=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$site"
+  rm -rf "$site" "$site.game" "$site.app"
 }
 trap cleanup EXIT INT TERM
 for f in "$root"/build/web/site/*; do ln -s "$f" "$site/"; done
@@ -47,6 +47,14 @@ rm -f "$site.log"
 
 shots="$root/$deps/shots"
 rm -rf "$shots" && mkdir -p "$shots"
-NODE_PATH="$root/$deps/node_modules" node tests/web/browser_test.cjs "http://127.0.0.1:$port" "$shots"
-NODE_PATH="$root/$deps/node_modules" node tests/web/webapp_test.cjs "http://127.0.0.1:$port"
+# The two scripts use browsers of their own: they run side by side.
+export NODE_PATH="$root/$deps/node_modules"
+node tests/web/browser_test.cjs "http://127.0.0.1:$port" "$shots" >"$site.game" 2>&1 &
+game=$!
+rc=0
+node tests/web/webapp_test.cjs "http://127.0.0.1:$port" >"$site.app" 2>&1 || rc=1
+wait $game || rc=1
+cat "$site.game" "$site.app"
+rm -f "$site.game" "$site.app"
+[ $rc = 0 ]
 echo "screenshots: $shots"

@@ -18,18 +18,25 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 # Asset files the game never opens in the browser.
 # The browser draws names in other scripts with its own fonts: no bundled fallback fonts.
 SKIPPED = ["qa/*", "*.md", "fonts/fallback/*"]
+# Fonts the web build ships with only the characters the game draws with them: the sketchy digit
+# font shows PIN digits and "*" only (the "DUSTY Muffin.ttf" labels of the card set-up and the
+# cash machine); its full character set is 6 times the size.
+SUBSETS = {"fonts/CabinSketch-Bold.ttf": "U+0020-0040"}
 # Files that keep their name (the page's address, the worker's address, the manifest it links).
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
-# Source files and the first screen that needs their assets (the dialogs and the grown-ups'
-# gate can show over the main menu and every screen after it).
+# Source files and the first screen that needs their assets (the launch reads its files before
+# the splash; the dialogs and the grown-ups' gate can show over the main menu and every screen
+# after it).
 SCREEN_SOURCES = {
+    "app/GameApp.cpp": "SplashScreen",
     "app/GameDialog.cpp": "Main_Screen",
     "app/GrownUpGate.cpp": "Main_Screen",
     "app/GrownUpsCorner.cpp": "Main_Screen",
@@ -84,8 +91,8 @@ def read_packs(spec, assets):
 
 
 def check_screens(packs, source, assets):
-    """Every asset a screen's source names is in the screen's pack or one above it (files of a
-    pack no screen waits for, the music, may come later)."""
+    """Every asset a screen's source names is in the screen's pack or one above it (sounds of a
+    pack no screen waits for may come later: they play once they are there)."""
     order = {p["screen"]: i for i, p in enumerate(packs) if p["screen"]}
     where = {f: i for i, p in enumerate(packs) for f in p["files"]}
     for rel, screen in SCREEN_SOURCES.items():
@@ -95,9 +102,21 @@ def check_screens(packs, source, assets):
         if screen not in order:
             fail(f"packs.txt: no pack for the screen {screen}")
         for name in sorted(set(re.findall(r'"([^"%]+\.(?:png|mp3|plist|ttf|txt))"', path.read_text()))):
-            if name in where and where[name] > order[screen] and packs[where[name]]["screen"]:
+            late_sound = name.endswith(".mp3") and not packs[where[name]]["screen"] if name in where else False
+            if name in where and where[name] > order[screen] and not late_sound:
                 fail(f"packs.txt: {name} (used by {screen}) is in the pack "
                      f"{packs[where[name]]['name']}, which loads after the screen's")
+
+
+def subset_font(path, unicodes):
+    try:
+        from fontTools import subset
+    except ImportError:
+        fail("fontTools is missing (Debian package python3-fonttools)")
+    with tempfile.TemporaryDirectory() as tmp:
+        out = Path(tmp) / path.name
+        subset.main([str(path), f"--unicodes={unicodes}", f"--output-file={out}", "--notdef-outline"])
+        return out.read_bytes()
 
 
 def compress(path):
@@ -105,7 +124,7 @@ def compress(path):
     br = subprocess.run(["brotli", "-c", "-q", "11", str(path)], check=True, capture_output=True).stdout
     gz = gzip.compress(data, 9, mtime=0)
     for ext, packed in ((".br", br), (".gz", gz)):
-        if len(packed) < len(data) * 0.95:
+        if len(packed) < len(data) * 0.99:
             path.with_name(path.name + ext).write_bytes(packed)
 
 
@@ -138,7 +157,7 @@ def main():
     for p in packs:
         blob, index = bytearray(), []
         for f in p["files"]:
-            data = (assets / f).read_bytes()
+            data = subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes()
             index.append([f, len(blob), len(data)])
             blob += data
         url = put(f"assets-{p['name']}.pack", bytes(blob))
@@ -151,6 +170,7 @@ def main():
     icons = {}
     for key, path in (("icon-192", "platform/icons/tavrin-192.png"), ("icon-512", "platform/icons/tavrin-512.png"),
                       ("icon-maskable-512", "platform/icons/tavrin-maskable-512.png"),
+                      ("favicon", "platform/icons/tavrin-32.png"),
                       ("apple-touch-icon", "platform/web/icons/apple-touch-icon.png")):
         icon = a.source / path
         if not icon.exists():
@@ -168,11 +188,13 @@ def main():
     page = (web / "index.html").read_text()
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
+    page = page.replace("TAVRIN_FAVICON", icons["favicon"])
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
-    # own copy of those); its own text changes with any of them.
-    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512")}
+    # own copy of those) and the touch icon (only read when the page is added to a home screen);
+    # its own text changes with any of them.
+    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
     files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
     version = short_hash("\n".join(files).encode())
     worker = (web / "sw.js").read_text()

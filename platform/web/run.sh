@@ -26,13 +26,16 @@ done
 case $port in ''|*[!0-9]*) echo "run --web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
 
 # Debian packages the web build needs.
-tools/deps.sh emscripten cmake ninja-build libstb-dev brotli python3
+tools/deps.sh emscripten cmake ninja-build libstb-dev brotli python3 python3-fonttools
 
 # Emscripten's JavaScript optimiser finds its node modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs
 out=build/web
-# stb is header-only and portable; the cross build takes it from the machine's copy.
-emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
+# stb is header-only and portable; the cross build takes it from the machine's copy. -O2, not
+# the -O3 of Release: as fast here, a little smaller (the link shrinks it further, web.cmake);
+# -Os code is 15 % smaller but makes a screen's start about twice as long.
+emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
 cmake --build "$out" --target tavrin_web_site -j "$(nproc)"
 echo "web site: $PWD/$out/site/ (open index.html through a web server)"
 

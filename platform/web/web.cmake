@@ -5,7 +5,7 @@
 set_target_properties(tavrin PROPERTIES SUFFIX ".js")
 target_compile_options(tavrin PRIVATE ${TAVRIN_WARNINGS})
 target_link_options(tavrin PRIVATE
-  -O2
+  -Os
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1
@@ -40,3 +40,4 @@ add_custom_command(
           ${TAVRIN_WEB_ASSETS} ${TAVRIN_WEB_ICONS}
   COMMENT "Making the web site (build/web/site)")
 add_custom_target(tavrin_web_site ALL DEPENDS ${TAVRIN_SITE_STAMP})
+

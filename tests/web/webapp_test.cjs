@@ -313,7 +313,8 @@ async function phoneFlow(browser) {
 (async () => {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   try {
-    for (const flow of [appFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow]) await flow(browser);
+    // The flows have contexts of their own (storage, workers, network), so they run side by side.
+    await Promise.all([appFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser)));
   } catch (e) {
     check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
   } finally {
