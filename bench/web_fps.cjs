@@ -2,11 +2,13 @@
 // Frame rate of the web build in headless Chromium (software WebGL): the main menu and the shop,
 // measured in turns in one browser run.
 //   node bench/web_fps.cjs [--web DIR] [--before DIR] [--rounds N] [--seconds S]
-// --web     the web build to measure (default build/web; platform/web/run.sh --build-only)
+// --web     the web build to measure (default build/web; platform/web/run.sh --build-only);
+//           its site folder (site/) is served as it is, uncompressed
 // --before  an earlier web build, measured in the same browser, its turns between this one's
 // --rounds  turns of menu then shop, each in a fresh page (default 3); median, min, max shown
 // --seconds game frames counted over this much wall time per turn (default 4)
-// Needs playwright-core (tests/web.test.sh installs it into build/web-test) and /usr/bin/chromium.
+// Needs playwright-core (bench/web_load.sh installs it into build/bench, tests/web.test.sh into
+// build/web-test) and /usr/bin/chromium.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -14,6 +16,11 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..');
+// The site folder of a web build (build/web/site; earlier builds: build/web itself).
+function siteOf(dir) {
+  return fs.existsSync(path.join(dir, 'site', 'index.html')) ? path.join(dir, 'site') : dir;
+}
+
 const args = { web: path.join(root, 'build', 'web'), before: null, rounds: 3, seconds: 4 };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
@@ -152,7 +159,9 @@ function summary(xs, digits = 1) {
 }
 
 async function main() {
-  const builds = (args.before ? [['before', args.before]] : []).concat([[args.before ? 'after' : 'this', args.web]]);
+  const builds = (args.before ? [['before', siteOf(args.before)]] : []).concat([
+    [args.before ? 'after' : 'this', siteOf(args.web)],
+  ]);
   for (const [, dir] of builds) {
     if (!fs.existsSync(path.join(dir, 'index.html'))) throw new Error(`no web build in ${dir}`);
   }

@@ -433,12 +433,7 @@ void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (!texture_) return;
     const Color3B c = getColor();
     const Color4B tint{c.r, c.g, c.b, alpha};
-    Vertex q[4];
-    q[0] = {world.apply({0, 0}), 0, 1, tint};
-    q[1] = {world.apply({cs.width, 0}), 1, 1, tint};
-    q[2] = {world.apply({0, cs.height}), 0, 0, tint};
-    q[3] = {world.apply({cs.width, cs.height}), 1, 0, tint};
-    r.drawQuad(texture_, q, BlendMode::Alpha);
+    r.drawRect(texture_, world, cs, tint);
 }
 
 }  // namespace eng

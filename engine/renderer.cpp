@@ -13,6 +13,17 @@
 
 namespace eng {
 
+void Renderer::drawRect(Texture* tex, const Affine& world, Size size, Color4B tint, bool flipX,
+                        BlendMode mode) {
+    const float left = flipX ? 1.0f : 0.0f, right = flipX ? 0.0f : 1.0f;
+    Vertex q[4];
+    q[0] = {world.apply({0, 0}), left, 1, tint};
+    q[1] = {world.apply({size.width, 0}), right, 1, tint};
+    q[2] = {world.apply({0, size.height}), left, 0, tint};
+    q[3] = {world.apply({size.width, size.height}), right, 0, tint};
+    drawQuad(tex, q, mode);
+}
+
 void Renderer::drawQuad(Texture* tex, const Vertex q[4], BlendMode mode) {
     if (view_.width > 0 && view_.height > 0) {
         // Wholly beyond an edge of the view: no pixel centre can be covered. (NaN never culls.)

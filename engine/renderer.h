@@ -30,6 +30,10 @@ public:
     /// The 4 corners of a quad in order bottom-left, bottom-right, top-left, top-right. A quad
     /// wholly outside the view area (see setViewArea) is skipped.
     void drawQuad(Texture* tex, const Vertex q[4], BlendMode mode = BlendMode::Alpha);
+    /// The whole of `tex` over the rectangle (0, 0)-(size) of a node placed by `world`, tinted;
+    /// `flipX` mirrors the picture left to right.
+    void drawRect(Texture* tex, const Affine& world, Size size, Color4B tint, bool flipX = false,
+                  BlendMode mode = BlendMode::Alpha);
     /// The design area the frame shows; quads outside it are not drawn. Empty: no skipping.
     void setViewArea(Size design) { view_ = design; }
     Size viewArea() const { return view_; }

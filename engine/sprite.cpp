@@ -61,13 +61,7 @@ void Sprite::draw(Renderer& r, const Affine& world, uint8_t opacity) {
     if (opacity == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
     const Color3B c = getColor();
     const Color4B tint{c.r, c.g, c.b, opacity};
-    const float left = flipX_ ? 1.0f : 0.0f, right = flipX_ ? 0.0f : 1.0f;
-    Vertex q[4];
-    q[0] = {world.apply({0, 0}), left, 1, tint};
-    q[1] = {world.apply({cs.width, 0}), right, 1, tint};
-    q[2] = {world.apply({0, cs.height}), left, 0, tint};
-    q[3] = {world.apply({cs.width, cs.height}), right, 0, tint};
-    r.drawQuad(texture_, q, BlendMode::Alpha);
+    r.drawRect(texture_, world, cs, tint, flipX_);
 }
 
 }  // namespace eng

@@ -46,12 +46,7 @@ public:
         const Size cs = getContentSize();
         if (!texture_ || opacity == 0 || !(cs.width > 0) || !(cs.height > 0)) return;
         const Color4B tint{255, 255, 255, opacity};
-        Vertex q[4];
-        q[0] = {world.apply({0, 0}), 0, 1, tint};
-        q[1] = {world.apply({cs.width, 0}), 1, 1, tint};
-        q[2] = {world.apply({0, cs.height}), 0, 0, tint};
-        q[3] = {world.apply({cs.width, cs.height}), 1, 0, tint};
-        r.drawQuad(texture_, q, BlendMode::Alpha);
+        r.drawRect(texture_, world, cs, tint);
     }
 
 private:

@@ -60,6 +60,20 @@ public:
     Texture* page() const { return page_; }
     int pageX() const { return px_; }
     int pageY() const { return py_; }
+    /// Where texture coordinates (u, v) of this texture fall in the one that holds its pixels:
+    /// (u0 + u * us, v0 + v * vs). The identity for a texture of its own; false for a region of
+    /// an empty page.
+    struct UvMap {
+        float u0 = 0, v0 = 0, us = 1, vs = 1;
+    };
+    bool uvInPage(UvMap& out) const {
+        out = UvMap{};
+        if (!page_) return true;
+        if (page_->width() <= 0 || page_->height() <= 0) return false;
+        out = {float(px_) / float(page_->width()), float(py_) / float(page_->height()),
+               float(width()) / float(page_->width()), float(height()) / float(page_->height())};
+        return true;
+    }
     /// Copies w x h straight RGBA8 pixels to (x, y) of this texture (one it owns the pixels of).
     void writePixels(int x, int y, int w, int h, const uint8_t* rgba);
     /// Changes whenever the pixels change (renderers upload again when it differs).

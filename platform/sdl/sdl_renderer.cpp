@@ -206,17 +206,11 @@ void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int cou
     if (!v || count < 3 || scaleX_ <= 0 || scaleY_ <= 0) return;
     SDL_Texture* sdlTex = nullptr;
     // A region draws its rectangle of the page: texture coordinates move into it.
-    float u0 = 0, v0 = 0, us = 1, vs = 1;
+    eng::Texture::UvMap uv;
     if (tex) {
         eng::Texture* page = tex->page();
-        if (page) {
-            if (page->width() <= 0 || page->height() <= 0) return;
-            u0 = float(tex->pageX()) / float(page->width());
-            v0 = float(tex->pageY()) / float(page->height());
-            us = float(tex->width()) / float(page->width());
-            vs = float(tex->height()) / float(page->height());
-            tex->markDrawn();
-        }
+        if (!tex->uvInPage(uv)) return;
+        if (page) tex->markDrawn();
         sdlTex = textureFor(page ? page : tex);
         if (!sdlTex) return;
         SDL_SetTextureBlendMode(sdlTex, sdlBlend(mode));
@@ -238,7 +232,7 @@ void SdlRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int cou
             SDL_Vertex out;
             out.position = {in.pos.x * scaleX_, (height_ - in.pos.y) * scaleY_};
             out.color = {in.color.r, in.color.g, in.color.b, in.color.a};
-            out.tex_coord = {u0 + in.u * us, v0 + in.v * vs};
+            out.tex_coord = {uv.u0 + in.u * uv.us, uv.v0 + in.v * uv.vs};
             verts_.push_back(out);
         }
     }

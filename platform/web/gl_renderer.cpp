@@ -232,16 +232,10 @@ void GLRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int coun
     if (!program_ || !v || count < 3) return;
     count -= count % 3;
     // A region draws its rectangle of the page: texture coordinates move into it.
-    float u0 = 0, v0 = 0, us = 1, vs = 1;
+    eng::Texture::UvMap uv;
     eng::Texture* page = tex ? tex->page() : nullptr;
-    if (page) {
-        if (page->width() <= 0 || page->height() <= 0) return;
-        u0 = float(tex->pageX()) / float(page->width());
-        v0 = float(tex->pageY()) / float(page->height());
-        us = float(tex->width()) / float(page->width());
-        vs = float(tex->height()) / float(page->height());
-        tex->markDrawn();
-    }
+    if (tex && !tex->uvInPage(uv)) return;
+    if (page) tex->markDrawn();
     unsigned t = textureFor(page ? page : tex);
     if (!t) return;
     // Opaque texels at full alpha blend to themselves: drawn without blending, the same pixels.
@@ -250,8 +244,8 @@ void GLRenderer::drawTriangles(eng::Texture* tex, const eng::Vertex* v, int coun
     for (int i = 0; i < count; ++i) {
         const eng::Vertex& s = v[i];
         blend = blend || s.color.a != 255;
-        vertices_.push_back(
-            {s.pos.x, s.pos.y, u0 + s.u * us, v0 + s.v * vs, s.color.r, s.color.g, s.color.b, s.color.a});
+        vertices_.push_back({s.pos.x, s.pos.y, uv.u0 + s.u * uv.us, uv.v0 + s.v * uv.vs, s.color.r, s.color.g,
+                             s.color.b, s.color.a});
     }
     if (!runs_.empty()) {
         Run& last = runs_.back();
