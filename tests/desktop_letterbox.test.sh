@@ -22,43 +22,17 @@ fi
 # --- inside the X server ----------------------------------------------------------------------
 work=$3
 log=$work/game.err
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-finish() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-    [ -n "${TAVRIN_KEEP_SHOTS:-}" ] && mkdir -p "$TAVRIN_KEEP_SHOTS" && cp "$work"/*.png "$TAVRIN_KEEP_SHOTS/"
-    if [ "$failures" -ne 0 ]; then
-        echo "--- game log" >&2
-        grep -v '^x=' "$log" >&2
-        exit 1
-    fi
-    echo "desktop letterbox: all good"
-    exit 0
-}
-
-logged() {
-    i=0
-    while [ $i -lt $(($2 * 4)) ]; do
-        grep -qF "$1" "$log" && return 0
-        sleep 0.25
-        i=$((i + 1))
-    done
-    return 1
-}
+test_name="desktop letterbox"
+. "$(dirname "$0")/lib/xwindow.sh"
 
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-
-geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
 
 # check_box NAME W H: a shot of the window (W x H) whose game area is 3:4 within a pixel,
 # centred, as large as fits, with bars of one colour on both sides
 check_box() {
     geometry
     [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] || fail "$1: the window is ${WIDTH}x$HEIGHT, not $2x$3"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"
+    shot "$1"
     # The game: what is left once the bars (the colour of the corner) are trimmed away.
     box=$(convert "$work/$1.png" -trim -format '%w %h %X %Y' info: | tr -d +)
     set -- "$1" "$2" "$3" $box
@@ -73,15 +47,6 @@ check_box() {
         colours=$(convert "$work/$1.png" -crop "$bar" +repage -format '%k' info:)
         [ "$colours" = 1 ] || fail "$1: the bar $bar has $colours colours"
     done
-}
-
-# click X Y: design point (X, Y) of the game area as it is now
-click() {
-    geometry
-    cw=$WIDTH ch=$HEIGHT
-    if [ $((WIDTH * 4)) -gt $((HEIGHT * 3)) ]; then cw=$(((HEIGHT * 3 + 2) / 4)); else ch=$(((WIDTH * 4 + 1) / 3)); fi
-    xdotool mousemove --window "$wid" "$(((WIDTH - cw) / 2 + $1 * cw / 768))" \
-        "$(((HEIGHT - ch) / 2 + (1024 - $2) * ch / 1024))" click 1
 }
 
 # play_still_plays NAME: clicks on the bars where a stretched game would have the music switch

@@ -50,23 +50,8 @@ fi
 work=$3
 data=$work/data
 log=$work/game.err
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-finish() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-    # TAVRIN_KEEP_SHOTS=DIR keeps the window's screenshots there
-    [ -n "${TAVRIN_KEEP_SHOTS:-}" ] && mkdir -p "$TAVRIN_KEEP_SHOTS" && cp "$work"/*.png "$TAVRIN_KEEP_SHOTS/"
-    if [ "$failures" -ne 0 ]; then
-        echo "--- game log" >&2
-        grep -v '^x=' "$log" >&2
-        exit 1
-    fi
-    echo "desktop window: all good"
-    exit 0
-}
+test_name="desktop window"
+. "$(dirname "$0")/lib/xwindow.sh"
 
 # The browser: a stand-in xdg-open (what SDL_OpenURL runs) notes its arguments.
 mkdir -p "$work/bin"
@@ -79,17 +64,6 @@ pid=$!
 
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 [ -n "$wid" ] || { fail "no window titled Tavrin"; finish; }
-
-geometry() { eval "$(xdotool getwindowgeometry --shell "$wid")"; }
-
-# shot NAME: the window's area of the screen as NAME.png
-shot() {
-    geometry
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"
-}
-
-# rmse A B: normalised root-mean-square difference of two pictures (0 same .. 1)
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 
 # looks_like NAME REF OTHER: NAME.png is nearer to REF than to OTHER (by a clear margin) and
 # near REF in itself; animations make a perfect match impossible in real time.
@@ -110,27 +84,6 @@ wait_for() {
     done
     fail "after $4 s the window does not show $(basename "$2") (difference $near, to $(basename "$3") $far)"
     return 1
-}
-
-# logged TEXT SECONDS: waits until the game's log has a line with TEXT (fixed string)
-logged() {
-    i=0
-    while [ $i -lt $(($2 * 4)) ]; do
-        grep -qF "$1" "$log" && return 0
-        sleep 0.25
-        i=$((i + 1))
-    done
-    return 1
-}
-
-# click X Y: the left button at design point (X, Y) of the window as it is now (the game is the
-# largest 3:4 area of the window, centred)
-click() {
-    geometry
-    gw=$WIDTH gh=$HEIGHT
-    if [ $((WIDTH * 4)) -gt $((HEIGHT * 3)) ]; then gw=$(((HEIGHT * 3 + 2) / 4)); else gh=$(((WIDTH * 4 + 1) / 3)); fi
-    xdotool mousemove --window "$wid" "$(((WIDTH - gw) / 2 + $1 * gw / 768))" \
-        "$(((HEIGHT - gh) / 2 + (1024 - $2) * gh / 1024))" click 1
 }
 
 # gate_answer N: the product asked by the Nth grown-ups' gate of this run (from the log)
