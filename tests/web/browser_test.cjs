@@ -4,16 +4,10 @@
 // BASE_URL serves the web build at / and the asset folder at /ref/. Screenshots go to OUT_DIR.
 'use strict';
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { check, runInBrowser } = require('./checks.cjs');
 
 const [base, outDir] = process.argv.slice(2);
 const STORE = 'tavrin.store';
-const failures = [];
-
-function check(ok, what) {
-  if (!ok) failures.push(what);
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-}
 
 // Canvas position of a design point (768 x 1024, origin bottom left).
 async function designToPage(page, x, y) {
@@ -412,19 +406,7 @@ async function touchFlow(browser) {
   await context.close();
 }
 
-(async () => {
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-  try {
-    await mouseFlow(browser);
-    await touchFlow(browser);
-  } catch (e) {
-    check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
-  } finally {
-    await browser.close();
-  }
-  if (failures.length) {
-    console.log(`${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('all browser checks passed');
-})();
+runInBrowser(async (browser) => {
+  await mouseFlow(browser);
+  await touchFlow(browser);
+}, 'all browser checks passed');

@@ -6,17 +6,11 @@
 // BASE_URL serves the web site as platform/web/serve.py does.
 'use strict';
 const http = require('http');
-const { chromium } = require('playwright-core');
+const { check, runInBrowser } = require('./checks.cjs');
 
 const [base] = process.argv.slice(2);
 const STORE = 'tavrin.store';
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-const failures = [];
-
-function check(ok, what) {
-  if (!ok) failures.push(what);
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-}
 
 function watchPage(page, name) {
   page.on('pageerror', (e) => check(false, `${name}: no page error (${e.message})`));
@@ -432,19 +426,9 @@ async function phoneFlow(browser) {
   await context.close();
 }
 
-(async () => {
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-  try {
-    // The flows have contexts of their own (storage, workers, network), so they run side by side.
-    await Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser)));
-  } catch (e) {
-    check(false, 'the browser run finished (' + (e && e.stack ? e.stack : e) + ')');
-  } finally {
-    await browser.close();
-  }
-  if (failures.length) {
-    console.log(`${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('all web app checks passed');
-})();
+// The flows have contexts of their own (storage, workers, network), so they run side by side.
+runInBrowser(
+  (browser) =>
+    Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser))),
+  'all web app checks passed'
+);
