@@ -8,12 +8,12 @@ Panels and buttons are rounded, with a darker lower lip, in the colours of the r
 the art; the labels on them are drawn by the game.  Output is deterministic.
 """
 
-import io
 import os
-import subprocess
 import sys
 
 from PIL import Image
+
+from gen_atm import render
 
 INK = "#3b2a4a"
 CREAM = "#fff4d6"
@@ -27,16 +27,6 @@ CORAL_DARK = "#d94848"
 PURPLE = "#a66cff"
 PURPLE_DARK = "#7a45d0"
 WHITE = "#ffffff"
-
-
-def render(svg, w, h):
-    png = subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png"],
-                         input=svg.encode("utf-8"), stdout=subprocess.PIPE,
-                         check=True).stdout
-    img = Image.open(io.BytesIO(png)).convert("RGBA")
-    if img.size != (w, h):
-        raise RuntimeError(f"rsvg-convert gave {img.size}, wanted {(w, h)}")
-    return img
 
 
 def svg_doc(w, h, body):
