@@ -15,6 +15,8 @@ class Node;
 namespace readAloud {
 
 using Phrase = std::vector<std::string>;
+/// A short silence in a phrase: between amounts, sentences and the digits of a PIN.
+inline constexpr const char* kPause = "...";
 
 bool isOn();
 /// Saves the switch; switching off silences the voice at once.
@@ -32,9 +34,11 @@ void sayAfter(const Phrase& phrase);
 /// Silences the voice (a screen without words to say has come).
 void quiet();
 
-/// The clips that say `n`: "two", "thousand", "five", "hundred" for 2500; "zero" for 0;
-/// "minus" in front of a negative number.
+/// The clips that say `n`: "2", "thousand", "500" for 2500 ("two thousand five hundred"), "0"
+/// for 0, "minus" in front of a negative number. Any long long can be said.
 Phrase number(long long n);
+/// The digits of `text` one by one with a pause between them ("1", kPause, "2", ...).
+Phrase digits(const std::string& text);
 /// `n` and then "dollar" (for 1 and -1) or "dollars".
 Phrase dollars(long long n);
 /// The amount shown by a text such as "2500" or "$80" (0 when it shows none) in dollars.

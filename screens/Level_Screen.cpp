@@ -113,7 +113,7 @@ void Level_Screen::openLevel(int index) {
     pressEffect(levelButtons[index]);
     sparkleEffect->setPosition(levelButtons[index]->getPosition());
     sparkleEffect->resetSystem();
-    const char* names[3] = {"my_card", "cash_machine", "shop"};
+    const char* names[3] = {"my_card", "atm", "shop"};
     readAloud::sayName(names[index]);  // the level's own first words follow it
     switch (index) {
         case 0:
