@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "OverlayLayer.h"
+#include "ReadAloud.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -61,6 +62,7 @@ protected:
         eng::log("grown-ups' gate: %d x %d", a, b);
         if (!addPicture("gate_panel.png", {384, 512})) return false;
         addText("Ask a grown-up:", 48, {384, 895});
+        readAloud::say({"ask_grown_up"});
         addText(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?", 64, {384, 810});
         addPicture("gate_answer.png", {384, 705});
         typedLabel_ = addText("", 64, {384, 708});

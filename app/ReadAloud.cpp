@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ReadAloud.h"
 
+#include <string_view>
+
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
 #include "engine/audio.h"
 #include "engine/node.h"
-
-#include <string_view>
 
 namespace readAloud {
 
@@ -56,16 +56,33 @@ void setOn(bool on) {
     if (!on) eng::AudioEngine::instance().stopVoice();
 }
 
+namespace {
+std::string gName;  // the last button name said
+Phrase gLast;       // the last prompt, for the say-again button
+}  // namespace
+
 void say(const Phrase& phrase) {
+    gLast = phrase;
     if (isOn()) eng::AudioEngine::instance().speak(phrase);
 }
 
 void sayAfter(const Phrase& phrase) {
+    gLast = phrase;
     if (isOn()) eng::AudioEngine::instance().speakAfter(phrase);
 }
 
-namespace {
-std::string gName;  // the last button name said
+void sayAgain() {
+    if (isOn()) eng::AudioEngine::instance().speak(gLast);
+}
+
+Phrase forMessage(const std::string& message) {
+    const struct {
+        const char* message;
+        const char* clip;
+    } clips[] = {{"Do you want to quit?", "want_to_quit"}};
+    for (const auto& c : clips)
+        if (message == c.message) return {c.clip};
+    return {};
 }
 
 void sayName(const std::string& clip) {
@@ -124,12 +141,13 @@ Phrase join(std::initializer_list<Phrase> parts) {
     return out;
 }
 
-void ShownWatch::add(eng::Node* node, Phrase phrase) {
-    add(node, [phrase = std::move(phrase)] { return phrase; });
+void ShownWatch::add(eng::Node* node, Phrase phrase, bool after) {
+    add(
+        node, [phrase = std::move(phrase)] { return phrase; }, after);
 }
 
-void ShownWatch::add(eng::Node* node, std::function<Phrase()> phrase) {
-    entries_.push_back({node, std::move(phrase), node->isVisible()});
+void ShownWatch::add(eng::Node* node, std::function<Phrase()> phrase, bool after) {
+    entries_.push_back({node, std::move(phrase), node->isVisible(), after});
 }
 
 void ShownWatch::settle() {
@@ -140,9 +158,14 @@ void ShownWatch::look(bool afterCurrent) {
     Phrase phrase;
     for (Entry& e : entries_) {
         const bool shown = e.node->isVisible();
-        if (shown && !e.shown) phrase = join({phrase, {kPause}, e.phrase()});
+        if (shown && !e.shown) {
+            Phrase words = e.phrase();
+            if (!words.empty()) phrase = join({phrase, {kPause}, words});
+            afterCurrent = afterCurrent || (e.after && !words.empty());
+        }
         e.shown = shown;
     }
+    if (!phrase.empty()) phrase.erase(phrase.begin());  // the pause in front
     if (phrase.empty()) return;
     if (afterCurrent)
         sayAfter(phrase);

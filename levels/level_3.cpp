@@ -178,29 +178,37 @@ bool level_3::init() {
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
 
     watchDisplay();
-    readAloud::sayFirst(
-        readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance()), {"please_wait"}}));
+    readAloud::sayFirst(readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance())}));
     scheduleUpdate();
     return true;
 }
 
 void level_3::watchDisplay() {
     using readAloud::Phrase;
-    displayWatch.add(pleaseWaitLabel, Phrase{"please_wait"});
+    displayWatch.add(pleaseWaitLabel, [this] {
+        if (pleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
+        pleaseWaitSaid = true;
+        return Phrase{"please_wait"};
+    });
     displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
     const char* options[5] = {"choose_option", "balance_inquiry", "withdraw_cash", "mini_statement",
                               "pin_change"};
     for (int i = 0; i <= 4; ++i) displayWatch.add(menuLabels[i], Phrase{options[i]});
     displayWatch.add(amountLabels[0], Phrase{"choose_amount"});
     for (int j = 1; j <= 4; ++j)
-        displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
+        displayWatch.add(amountLabels[j], readAloud::dollars(100 * kNotesForAmount[j]));
     displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
     Label* balance = resultLabels[2];
     displayWatch.add(balance, [balance] { return readAloud::dollarsIn(balance->getString()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
-    displayWatch.add(amountLabels[5], Phrase{"take_cash"});
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);       // after the new balance
     displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+}
+
+void level_3::pleaseWait(double seconds) {
+    pleaseWaitSeconds = seconds;
+    showForAWhile(pleaseWaitLabel, seconds);
 }
 
 void level_3::update(double) { displayWatch.look(noticeOpen); }
@@ -278,7 +286,7 @@ void level_3::machineTap(Vec2 p) {
     } else if (shownAndFree(menuLabels[2])) {  // "withdraw Cash"
         transaction = WithdrawCash;
         playEffect("click.mp3");
-        showForAWhile(pleaseWaitLabel, 2);
+        pleaseWait(2);
         for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
         for (int i = 0; i <= 4; ++i) showAfter(amountLabels[i], 2.2);
     } else if (shownAndFree(menuLabels[3])) {  // "Mini Statement"
@@ -326,7 +334,7 @@ void level_3::cardAction() {
                 noteSprites[n]->setPosition(at(300, 285));
             }
             scheduleOnce("doller_animation", 0.5, [this] { doller_animation(); });
-            showForAWhile(pleaseWaitLabel, notesLeft * 0.6);
+            pleaseWait(notesLeft * 0.6);
             for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0);
             cardOutside->setVisible(false);
             showAfter(amountLabels[5], notesLeft * 0.61);
@@ -431,7 +439,7 @@ void level_3::amountTap(int index) {
     for (int i = 0; i <= 4; ++i) amountLabels[i]->setVisible(false);
     notesLeft = kNotesForAmount[index];
     scheduleOnce("amount_SOund", 0.5, [this] { amount_SOund(); });
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     showAfter(resultLabels[3], 2);
     scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
 }
@@ -480,7 +488,7 @@ void level_3::pinAccepted() {
     hideDigits();
     hideAfter(enterPinLabel, 0);
     hideAfter(pressEnterLabel, 0);
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
     hideAfter(keypadLayer, 2);
 }
@@ -532,7 +540,7 @@ void level_3::arrow_animation() {
 }
 
 void level_3::recipat_function() {
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     if (transaction == BalanceInquiry) {
         // The balance as it is now: a withdrawal earlier in this visit has changed it.
         resultLabels[2]->setString(storedBalance());
@@ -566,6 +574,8 @@ void level_3::doller_Count() {
         unlockAfter(0.5);
         addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
+        // Every note counted: the balance it has made.
+        readAloud::sayAfter(readAloud::join({{"new_balance_is"}, readAloud::dollarsIn(storedBalance())}));
     } else {
         touchLocked = true;
         notesLeft -= 1;

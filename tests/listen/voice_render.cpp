@@ -62,7 +62,8 @@ bool writeWav(const char* path, const std::vector<int16_t>& pcm, int rate) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: voice_render OUT.wav RATE dollars N | number N | digits TEXT | clips NAME...\n");
+        std::fprintf(stderr,
+                     "usage: voice_render OUT.wav RATE dollars N | number N | digits TEXT | clips NAME...\n");
         return 2;
     }
     const int rate = std::atoi(argv[2]);

@@ -190,8 +190,8 @@ TEST_F(Voice, APauseIsSilentAndNeverStartsOrEndsAPhrase) {
     audio.speak({"...", "two", "...", "...", "nobody", "...", "thousand", "..."});
     EXPECT_EQ(framesUntilSilent(), 60);  // 0.25 + 0.45 + 0.3 s
     EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"two", "...", "thousand"}));
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"voice " + path("two"), "duck on", "voice " + path("thousand"),
-                                                   "duck off"}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"voice " + path("two"), "duck on",
+                                                   "voice " + path("thousand"), "duck off"}));
     audio.speak({"...", "nobody"});  // only a pause: nothing to say
     EXPECT_FALSE(audio.isSpeaking());
 }

@@ -56,10 +56,11 @@ TEST_F(ReadAloud, NumbersAreJoinedFromPiecesThatAllExist) {
         {1000001, {"1", "million", "1"}},
         {-100, {"minus", "100"}},
         {2147483647, {"2", "billion", "100", "47", "million", "400", "83", "thousand", "600", "47"}},
-        {-2147483648ll, {"minus", "2", "billion", "100", "47", "million", "400", "83", "thousand", "600", "48"}},
+        {-2147483648ll,
+         {"minus", "2", "billion", "100", "47", "million", "400", "83", "thousand", "600", "48"}},
         {-9223372036854775807ll - 1,
-         {"minus", "9", "billion", "200", "23", "million", "300", "72", "thousand", "36", "billion", "800", "54",
-          "million", "700", "75", "thousand", "800", "8"}},
+         {"minus", "9", "billion", "200", "23", "million", "300", "72", "thousand", "36", "billion", "800",
+          "54", "million", "700", "75", "thousand", "800", "8"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readAloud::number(c.n), c.words) << c.n;
