@@ -62,12 +62,12 @@ Phrase gLast;       // the last prompt, for the say-again button
 }  // namespace
 
 void say(const Phrase& phrase) {
-    gLast = phrase;
+    if (!phrase.empty()) gLast = phrase;
     if (isOn()) eng::AudioEngine::instance().speak(phrase);
 }
 
 void sayAfter(const Phrase& phrase) {
-    gLast = phrase;
+    if (!phrase.empty()) gLast = phrase;
     if (isOn()) eng::AudioEngine::instance().speakAfter(phrase);
 }
 

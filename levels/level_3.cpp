@@ -67,10 +67,17 @@ void showForAWhile(Node* node, double seconds) {
     node->runAction(Sequence::create({Show::create(), DelayTime::create(seconds), Hide::create()}));
 }
 
+// "Please wait" has been said in this visit of the cash machine: the machine opened again for
+// another transaction is the same visit.
+bool gPleaseWaitSaid = false;
+bool gAnotherTransaction = false;
+
 }  // namespace
 
 bool level_3::init() {
     if (!Layer::init()) return false;
+    if (!gAnotherTransaction) gPleaseWaitSaid = false;
+    gAnotherTransaction = false;
 
     touchListener = EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
@@ -186,8 +193,8 @@ bool level_3::init() {
 void level_3::watchDisplay() {
     using readAloud::Phrase;
     displayWatch.add(pleaseWaitLabel, [this] {
-        if (pleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
-        pleaseWaitSaid = true;
+        if (gPleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
+        gPleaseWaitSaid = true;
         return Phrase{"please_wait"};
     });
     displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
@@ -272,6 +279,7 @@ void level_3::machineTap(Vec2 p) {
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[3]);
+        gAnotherTransaction = true;
         switchTo(ScreenId::CashMachine, 0.5);
     } else if (shownAndFree(anotherLabels[4])) {  // "No"
         touchLocked = true;

@@ -110,6 +110,5 @@ private:
     void pleaseWait(double seconds);
     static constexpr double kLongWait = 3.0;
     double pleaseWaitSeconds;
-    bool pleaseWaitSaid;
     readAloud::ShownWatch displayWatch;  // display texts said as they come up
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameDialog.h"
 #include "app/ReadAloud.h"
 #include "app/ScreenFrame.h"
 #include "app/StoreKeys.h"
@@ -123,4 +124,33 @@ TEST_F(ReadAloud, ShownTextsAreSaidOnceAsTheyComeUpTogether) {
     title->setVisible(true);
     watch.look();
     EXPECT_EQ(spoken(), (std::vector<std::string>{"choose_option"}));  // shown again: said again
+}
+
+TEST_F(ReadAloud, SayAgainRepeatsTheLastPromptWhole) {
+    readAloud::say({"take_card"});
+    readAloud::sayAfter(readAloud::dollars(500));
+    for (int i = 0; i < 600 && audio().isSpeaking(); ++i) audio().update(1.0 / 60);
+    spoken();
+    readAloud::sayAgain();  // the last prompt: the amount queued after the card
+    EXPECT_EQ(sayAll({}), (std::vector<std::string>{"500", "dollars"}));  // (nothing new said)
+    readAloud::sayName("atm");
+    spoken();
+    readAloud::sayAgain();
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"atm"}));
+    readAloud::setOn(false);
+    readAloud::sayAgain();
+    EXPECT_TRUE(spoken().empty());
+    readAloud::setOn(true);
+}
+
+TEST_F(ReadAloud, TheQuitQuestionIsSaidOtherDialogsAreNot) {
+    EXPECT_EQ(readAloud::forMessage("Do you want to quit?"), (Phrase{"want_to_quit"}));
+    EXPECT_TRUE(readAloud::forMessage("Are you sure?\nThis cannot be undone.").empty());
+    EXPECT_TRUE(audio().hasVoiceClip("want_to_quit"));
+    runLayer();
+    spoken();
+    tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, 0, 1, nullptr);
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"want_to_quit"}));
+    tavrin::showGameDialog("Start the game again?", {"Start again", "No"}, 1, 1, nullptr);
+    EXPECT_TRUE(spoken().empty());
 }
