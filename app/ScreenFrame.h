@@ -56,9 +56,14 @@ std::string indexedKey(const char* fmt, int i);
 class ScreenLayer : public eng::Layer {
 public:
     /// Touches back on (the lock's timer, under the key "touch_true").
-    void touch_true() { touchLocked = false; }
+    void touch_true() {
+        touchLocked = false;
+        touchesBackOn();
+    }
 
 protected:
+    /// Called when the lock's timer has turned touches back on (a keypad applies a kept tap).
+    virtual void touchesBackOn() {}
     /// Touches off now and back on after `seconds`; a release already pending keeps its time.
     void lock(double seconds);
     /// Touches back on after `seconds`, without turning them off now.

@@ -3,6 +3,7 @@
 
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -156,10 +157,21 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     Vec2 p = touchPoint(touches);
     Vec2 q = shopLayer->convertToNodeSpace(touches.front()->getLocation());
     auto hit = [&](Sprite* button) {
-        return button->getBoundingBox().containsPoint(p) && !touchLocked && button->isVisible();
+        return taps::hitArea(button).containsPoint(p) && !touchLocked && button->isVisible();
+    };
+    // A button the lock holds off answers the tap; nothing else happens.
+    auto answered = [&](std::initializer_list<Sprite*> buttons) {
+        if (!touchLocked || pickedShop > 0) return false;
+        for (Sprite* b : buttons)
+            if (b->isVisible() && taps::hitArea(b).containsPoint(p)) {
+                taps::answerIgnored(b);
+                return true;
+            }
+        return false;
     };
 
     if (noticeOpen) {
+        if (answered({okButton, cancelButton})) return;
         if (hit(okButton)) {
             lock(0.5);
             playEffect("tap button.mp3");
@@ -174,6 +186,7 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
         return;
     }
 
+    if (answered({backButton, nextButton})) return;
     if (hit(backButton)) {
         previousShop();
     } else if (hit(nextButton)) {
@@ -184,8 +197,13 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     }
 
     for (int s = 1; s <= kShops; ++s)
-        for (int k = 1; k <= kItems; ++k)
-            if (itemSprites[s][k]->getBoundingBox().containsPoint(q) && !touchLocked) touchItem(s, k, p);
+        for (int k = 1; k <= kItems; ++k) {
+            if (!itemSprites[s][k]->getBoundingBox().containsPoint(q)) continue;
+            if (!touchLocked)
+                touchItem(s, k, p);
+            else if (pickedShop == 0 && touchListener->isEnabled())
+                taps::answerIgnored(itemSprites[s][k]);
+        }
 }
 
 void level_2::previousShop() {
