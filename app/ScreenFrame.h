@@ -55,6 +55,9 @@ std::string indexedKey(const char* fmt, int i);
 /// screen's buttons take no taps.
 class ScreenLayer : public eng::Layer {
 public:
+    /// Drawn for a phone turned on its side (the shop): a landscape window shows it turned.
+    bool isDrawnSideways() const { return drawnSideways; }
+
     /// Touches back on (the lock's timer, under the key "touch_true").
     void touch_true() {
         touchLocked = false;
@@ -70,7 +73,11 @@ protected:
     void unlockAfter(double seconds);
 
     bool touchLocked = false;
+    bool drawnSideways = false;
 };
+
+/// True when the screen drawn now (the one a fade shows at this moment) is drawn sideways.
+bool shownScreenDrawnSideways();
 
 /// Allocates without throwing, zero-fills, constructs and builds a screen; null if the
 /// allocation or the build step fails. The screen is handed to the auto-release pool.

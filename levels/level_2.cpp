@@ -143,6 +143,7 @@ bool level_2::init() {
     okButton = addSprite(noticeLayer, "ok_btn.png", at(255, 700), 90);
     cancelButton = addSprite(noticeLayer, "cencel_btn.png", at(255, 320), 90);
 
+    drawnSideways = true;
     touchLocked = true;
     scheduleOnce("girl_animation", 1.0, [this] { girl_animation(); });
     return true;
