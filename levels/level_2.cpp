@@ -157,14 +157,21 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = touchPoint(touches);
     Vec2 q = shopLayer->convertToNodeSpace(touches.front()->getLocation());
+    // The notice's buttons take 25 more around their picture (the panel has room).
+    auto area = [&](Sprite* button) {
+        Rect r = taps::hitArea(button);
+        if (button != okButton && button != cancelButton) return r;
+        const float m = 25 * designScale();
+        return Rect(r.minX() - m, r.minY() - m, r.size.width + 2 * m, r.size.height + 2 * m);
+    };
     auto hit = [&](Sprite* button) {
-        return taps::hitArea(button).containsPoint(p) && !touchLocked && button->isVisible();
+        return area(button).containsPoint(p) && !touchLocked && button->isVisible();
     };
     // A button the lock holds off answers the tap; nothing else happens.
     auto answered = [&](std::initializer_list<Sprite*> buttons) {
         if (!touchLocked || pickedShop > 0) return false;
         for (Sprite* b : buttons)
-            if (b->isVisible() && taps::hitArea(b).containsPoint(p)) {
+            if (b->isVisible() && area(b).containsPoint(p)) {
                 taps::answerIgnored(b);
                 return true;
             }

@@ -278,6 +278,32 @@ TEST_F(CashMachineTest, CardInTheSlotWigglesWhenTappedAndStaysIn) {
     EXPECT_EQ(cardOutside()->getOpacity(), 0);
 }
 
+// The display's texts take their part of the glass: a tap far from the words still chooses.
+TEST_F(CashMachineTest, MenuRowsAmountsAndAnswersTakeTheirPartOfTheDisplay) {
+    typePin(0, 0, 0, 0);
+    wait(2.2);
+    Label* withdraw = labelAt(295, 610);
+    Label* thousand = labelAt(180, 510);
+    ASSERT_TRUE(withdraw && thousand && withdraw->isVisible());
+    tap(505, 590);  // the right end of the "withdraw Cash" row, 20 below its words
+    EXPECT_FALSE(withdraw->isVisible());
+    wait(2.3);
+    ASSERT_TRUE(thousand->isVisible());
+    sounds();
+    tap(100, 472);  // the far corner of the cell of "1000"
+    EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
+    EXPECT_FALSE(thousand->isVisible());
+}
+
+TEST_F(CashMachineTest, YesTakesTheLeftHalfOfItsRow) {
+    toAnotherTransaction();
+    Label* yes = labelAt(205, 560);
+    ASSERT_TRUE(yes && yes->isVisible());
+    tap(290, 525);  // beside and below "Yes", short of the middle
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_TRUE(is<level_3>(nextScreen()));
+}
+
 TEST_F(CashMachineTest, EachNoteKeepsItsFifthPictureOnceOut) {
     typePin(0, 0, 0, 0);
     wait(2.2);
