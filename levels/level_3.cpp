@@ -7,6 +7,7 @@
 
 #include "app/CommanBridge.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -25,6 +26,8 @@ constexpr int32_t kNotesForAmount[5] = {0, 1, 5, 10, 20};
 constexpr int kMaxNotes = 20;
 // Keys of the machine's keypad that are not digits 1..9.
 constexpr int kZeroKey = 11, kCancelKey = 13, kClearKey = 14, kEnterKey = 16;
+// How long the new PIN stays on the display after a PIN change (seconds).
+constexpr double kNewPinSeconds = 3.5;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
 
@@ -53,7 +56,35 @@ std::string storedBalance() {
     return buf;
 }
 
-bool hits(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p); }
+
+// The display's glass, where its texts stand (design units).
+constexpr float kGlassLeft = 96, kGlassRight = 510;
+
+// Hit areas of the display's texts: each takes its part of the glass, clear of its neighbours.
+// Menu options: whole rows 50 high.
+Rect menuRow(int option) {
+    const float y = 660 - 50 * float(option - 1);
+    return {designX(kGlassLeft), designY(y - 25), designX(kGlassRight - kGlassLeft), designY(50)};
+}
+// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 80 high.
+Rect amountCell(int index) {
+    const bool left = index % 2 == 1;
+    const float x0 = left ? kGlassLeft : 303, x1 = left ? 303 : kGlassRight;
+    const float y0 = index <= 2 ? 550 : 470;
+    return {designX(x0), designY(y0), designX(x1 - x0), designY(80)};
+}
+// "Yes" | "No": halves of a row 80 high under the question.
+Rect answerCell(bool yes) {
+    const float x0 = yes ? kGlassLeft : 297.5f, x1 = yes ? 297.5f : kGlassRight;
+    return {designX(x0), designY(520), designX(x1 - x0), designY(80)};
+}
+// The notice's buttons: their picture and 25 around it (the panel has room).
+Rect noticeButton(const Node* button) {
+    Rect r = button->getBoundingBox();
+    const float m = 25 * designScale();
+    return {r.minX() - m, r.minY() - m, r.size.width + 2 * m, r.size.height + 2 * m};
+}
 
 void showAfter(Node* node, double seconds) {
     node->runAction(Sequence::create({DelayTime::create(seconds), Show::create()}));
@@ -123,6 +154,8 @@ bool level_3::init() {
     amountLabels[3] = addLabel(this, "1000", 40, at(180, 510), false);
     amountLabels[4] = addLabel(this, "2000", 40, at(420, 510), false);
     amountLabels[5] = addLabel(this, "Please Take Your Cash!", 30, at(300, 597), false);
+    newPinLabel = addLabel(this, "Type your new PIN", 30, at(300, 642), false);
+    newPinDoneLabel = addLabel(this, "Your new PIN is", 30, at(300, 660), false);
 
     balanceTitleLabel = addLabel(this, "Current Balance is:", 30, at(305, 970), true);
     balanceValueLabel = addLabel(this, "0000", 30, at(290, 915), true);
@@ -200,6 +233,7 @@ void level_3::watchDisplay() {
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
     displayWatch.add(amountLabels[5], Phrase{"take_cash"});
+    displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
     displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
 }
 
@@ -219,13 +253,21 @@ void level_3::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (!keypadLayer->isVisible()) {
         machineTap(p);
     } else {
-        // Every key is tested; the lock set by the first one that acts holds off the rest.
+        // A key tapped while the keys are locked is kept for the end of the lock.
         Vec2 k = keypadLayer->convertToNodeSpace(world);
-        for (int key = 1; key <= 16; ++key)
-            if (!touchLocked && hits(keySprites[key], k)) keyTap(key);
+        const double now = Director::instance().getTotalTime();
+        for (int key = 1; key <= 16; ++key) {
+            if (!keySprites[key]->getBoundingBox().containsPoint(k)) continue;
+            if (touchLocked) {
+                keptTaps.keep(key, now);
+            } else {
+                keptTaps.taken(key, now);
+                keyTap(key);
+            }
+        }
     }
     for (int j = 1; j <= 4; ++j)
-        if (amountLabels[j]->isVisible() && hits(amountLabels[j], p)) amountTap(j);
+        if (amountLabels[j]->isVisible() && amountCell(j).containsPoint(p)) amountTap(j);
     for (int n = 1; n <= kMaxNotes; ++n)
         if (noteSprites[n]->isVisible() && transaction == NoTransaction && !touchLocked &&
             hits(noteSprites[n], p)) {
@@ -242,14 +284,26 @@ void level_3::onTouchesMoved(const TouchBatch& touches, Event*) {
 
 void level_3::onTouchesEnded(const TouchBatch&, Event*) {}
 
+void level_3::touchesBackOn() {
+    if (!keypadLayer->isVisible()) {
+        keptTaps.clear();
+        return;
+    }
+    const int key = keptTaps.next();
+    if (key > 0) keyTap(key);
+}
+
 void level_3::noticeTap(Vec2 p) {
-    if (!touchLocked && okButton->isVisible() && hits(okButton, p)) {
+    for (Sprite* button : {okButton, cancelButton})
+        if (touchLocked && button->isVisible() && noticeButton(button).containsPoint(p))
+            taps::answerIgnored(button);
+    if (!touchLocked && okButton->isVisible() && noticeButton(okButton).containsPoint(p)) {
         lock(0.5);
         playEffect("tap button.mp3");
         pressEffect(okButton);
         switchTo(ScreenId::Shop, 1.0);
     }
-    if (!touchLocked && cancelButton->isVisible() && hits(cancelButton, p)) {
+    if (!touchLocked && cancelButton->isVisible() && noticeButton(cancelButton).containsPoint(p)) {
         lock(0.8);
         playEffect("tap button.mp3");
         pressEffect(cancelButton);
@@ -258,7 +312,28 @@ void level_3::noticeTap(Vec2 p) {
 }
 
 void level_3::machineTap(Vec2 p) {
-    auto shownAndFree = [&](Node* n) { return !touchLocked && n->isVisible() && hits(n, p); };
+    // The texts a tap may choose, with their hit areas; a shown one tapped while locked wiggles.
+    const std::pair<Label*, Rect> choices[6] = {
+        {anotherLabels[3], answerCell(true)}, {anotherLabels[4], answerCell(false)},
+        {menuLabels[1], menuRow(1)},          {menuLabels[2], menuRow(2)},
+        {menuLabels[3], menuRow(3)},          {menuLabels[4], menuRow(4)}};
+    auto area = [&](Node* n) {
+        for (const auto& [label, rect] : choices)
+            if (label == n) return rect;
+        return taps::hitArea(n);
+    };
+    auto shownAndFree = [&](Node* n) { return !touchLocked && n->isVisible() && area(n).containsPoint(p); };
+    if (touchLocked)
+        for (const auto& [label, rect] : choices)
+            if (label->isVisible() && rect.containsPoint(p)) {
+                taps::answerIgnored(label);
+                return;
+            }
+    // The card in the slot cannot be taken yet: it answers the tap.
+    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 && hits(cardInSlot, p)) {
+        taps::answerIgnored(cardInSlot);
+        return;
+    }
 
     if (shownAndFree(anotherLabels[3])) {  // "Yes"
         touchLocked = true;
@@ -293,6 +368,7 @@ void level_3::machineTap(Vec2 p) {
         keypadLayer->setVisible(true);
         pinComplete = false;
         for (int i = 0; i <= 4; ++i) menuLabels[i]->setVisible(false);
+        newPinLabel->setVisible(true);
     } else if (cardOutside->getOpacity() == 255 && hits(cardOutside, p)) {
         playEffect("click.mp3");
         cardAction();
@@ -391,8 +467,11 @@ void level_3::keyTap(int key) {
         for (int i = 1; i <= 4; ++i) allShown = allShown && pinDigitLabels[i]->isVisible();
         if (allShown) pinComplete = true;
     } else if (key == kCancelKey) {
+        keptTaps.clear();
+        stopClearPulse();
         if (transaction == PinChange) {
             hideDigits();
+            newPinLabel->setVisible(false);
             for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
             keypadLayer->setVisible(false);
             transaction = NoTransaction;
@@ -404,17 +483,20 @@ void level_3::keyTap(int key) {
         }
     } else if (key == kClearKey) {
         playEffect("tap button.mp3");
+        const bool afterWrongPin = stopClearPulse();
         hideDigits();
         pinComplete = false;
         resetTopLabels();
+        if (afterWrongPin) readAloud::sayAfter({"enter_pin"});
     } else if (key == kEnterKey) {
         if (!pinComplete) return;
         if (transaction == PinChange) {
             for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            keptTaps.clear();
             hideDigits();
-            for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
             keypadLayer->setVisible(false);
             transaction = NoTransaction;
+            showNewPin();
         } else {
             playEffect("atm_pin_beep.mp3");
             comparePin();
@@ -460,7 +542,8 @@ void level_3::comparePin() {
 }
 
 void level_3::showWrongPin() {
-    readAloud::say({"wrong_pin"});
+    readAloud::say({"wrong_pin", "press_clear"});
+    startClearPulse();
     balanceTitleLabel->setString("Please Enter Correct");
     balanceTitleLabel->setColor(kRed);
     balanceValueLabel->setColor(kRed);
@@ -477,12 +560,44 @@ void level_3::resetTopLabels() {
 }
 
 void level_3::pinAccepted() {
+    keptTaps.clear();
     hideDigits();
     hideAfter(enterPinLabel, 0);
     hideAfter(pressEnterLabel, 0);
     showForAWhile(pleaseWaitLabel, 2);
     for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
     hideAfter(keypadLayer, 2);
+}
+
+// CLEAR after a wrong PIN: its key swells and shrinks gently until it is pressed.
+void level_3::startClearPulse() {
+    if (clearPulse) return;
+    Sprite* clear = keySprites[kClearKey];
+    const float sx = designX(1), sy = designY(1);
+    clearPulse = clear->runAction(
+        RepeatForever::create(Sequence::create({ScaleTo::create(0.4, sx * 1.12f, sy * 1.12f),
+                                                ScaleTo::create(0.4, sx, sy), DelayTime::create(0.2)})));
+}
+
+bool level_3::stopClearPulse() {
+    if (!clearPulse) return false;
+    keySprites[kClearKey]->stopAction(clearPulse);
+    clearPulse = nullptr;
+    keySprites[kClearKey]->setScale(designX(1), designY(1));
+    return true;
+}
+
+void level_3::showNewPin() {
+    char text[64];
+    std::snprintf(text, sizeof text, "Your new PIN is %d %d %d %d", int(pinDigits[1]), int(pinDigits[2]),
+                  int(pinDigits[3]), int(pinDigits[4]));
+    newPinLabel->setVisible(false);
+    showForAWhile(newPinDoneLabel, kNewPinSeconds);
+    newPinDoneLabel->setString(text);
+    readAloud::Phrase phrase{"your_new_pin_is"};
+    for (int i = 1; i <= 4; ++i) phrase.push_back(readAloud::number(pinDigits[i]).front());
+    readAloud::say(phrase);
+    for (int i = 1; i <= 4; ++i) showAfter(anotherLabels[i], kNewPinSeconds);
 }
 
 void level_3::hideDigits() {
