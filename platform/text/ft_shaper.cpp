@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/grapheme.h"
@@ -404,9 +404,9 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
 
 std::vector<std::string> bundledFallbacks() {
     std::vector<std::string> out;
-    const std::string list = eng::assets::fullPath("fonts/fallback/order.txt");
-    if (list.empty()) return out;
-    std::ifstream in(list);
+    std::vector<uint8_t> bytes;
+    if (!eng::assets::read("fonts/fallback/order.txt", bytes)) return out;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
