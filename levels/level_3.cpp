@@ -260,7 +260,8 @@ void level_3::watchDisplay() {
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
     displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);       // after the new balance
     displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
-    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+    // The question and its answers, once what is being said (the new PIN) has ended.
+    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"}, true);
 }
 
 void level_3::pleaseWait(double seconds) {
