@@ -258,7 +258,7 @@ void level_3::watchDisplay() {
     displayWatch.add(resultLabels[2], [] { return readAloud::dollars(balanceValue()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
-    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);       // after the new balance
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);  // after the new balance
     displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
     // The question and its answers, once what is being said (the new PIN) has ended.
     displayWatch.add(anotherLabels[1], Phrase{"another_transaction"}, true);
