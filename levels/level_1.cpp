@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_1.h"
 
+#include "app/Language.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
 #include "app/Taps.h"
@@ -67,7 +68,8 @@ bool level_1::init() {
     nameBox = TextBox::create({381, 57}, "inputBox.png");
     nameBox->setPosition(252, 49);
     nameBox->setFont("Arial", 30);
-    nameBox->setPlaceHolder("Enter Your Name");
+    // TRANSLATORS: grey hint in the empty name box on the bank card; about 250 pixels at 30.
+    nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
     nameBox->setTouchMargin(20, 16.5f);  // 421 x 90, within the card

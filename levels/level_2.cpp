@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_2.h"
 
+#include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
 #include "app/Taps.h"
@@ -33,12 +34,6 @@ Label* addLabel(Node* parent, const char* text) {
     l->setRotation(90);
     parent->addChild(l, 0);
     return l;
-}
-
-std::string formatInt(const char* fmt, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
 }
 
 int balance() { return store().getIntegerForKey(keys::Current_Balence); }
@@ -98,7 +93,7 @@ bool level_2::init() {
             itemPrices[s][k] = 10 * randomInt(7, 10);
         }
         for (int k = 1; k <= kItems; ++k)
-            priceLabels[s][k] = addLabel(shopLayer, formatInt("$%d", itemPrices[s][k]).c_str());
+            priceLabels[s][k] = addLabel(shopLayer, money::amount(itemPrices[s][k]).c_str());
     }
     for (int s = 1; s <= kShops; ++s)
         for (int k = 1; k <= kItems; ++k) {
@@ -121,7 +116,7 @@ bool level_2::init() {
     nextButton = addSprite(this, "back.png", at(59, 150), 270);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(731, 76), 90);
-    balanceLabel = addLabel(this, formatInt("$%d", balance()).c_str());
+    balanceLabel = addLabel(this, money::amount(balance()).c_str());
     balanceLabel->setPosition(at(736, 81));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
@@ -281,7 +276,7 @@ void level_2::onTouchesMoved(const TouchBatch& touches, Event*) {
 void level_2::pay() {
     removeChildByTag(kDragTag, true);
     storeInt(keys::Current_Balence, balance() - itemPrices[pickedShop][pickedItem]);
-    balanceLabel->setString(formatInt("%d", balance()));
+    balanceLabel->setString(money::number(balance()));
     playEffect("gotitem.mp3");
     std::string file = "move_item_" + std::to_string(pickedShop) + "_" + std::to_string(pickedItem) + ".png";
     Sprite* bought = Sprite::create(file);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/CommanBridge.h"
+#include "app/Language.h"
+#include "app/Money.h"
 #include "app/StoreKeys.h"
 #include "app/Taps.h"
 #include "engine/action.h"
@@ -51,11 +53,9 @@ void addNoteToBalance() {
     storeInt(keys::Current_Balence, next);
 }
 
-std::string storedBalance() {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", int(store().getIntegerForKey(keys::Current_Balence)));
-    return buf;
-}
+long long balanceValue() { return store().getIntegerForKey(keys::Current_Balence); }
+
+std::string storedBalance() { return money::number(balanceValue()); }
 
 bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p); }
 
@@ -137,35 +137,52 @@ bool level_3::init() {
         addChild(l, 0);
         pinDigitLabels[i] = l;
     }
-    enterPinLabel = addLabel(this, "Please enter Your PIN", 30, at(300, 642), false);
-    pleaseWaitLabel = addLabel(this, "Please Wait for a while....", 25, at(300, 642), true);
-    pressEnterLabel = addLabel(this, "Number And Press Enter:", 25, at(305, 600), false);
+    // TRANSLATORS: cash machine screen, first of two lines asking for the PIN; one line of
+    // about 22 letters (300 pixels at 30). Followed by "Number And Press Enter:".
+    enterPinLabel = addLabel(this, tr("Please enter Your PIN"), 30, at(300, 642), false);
+    // TRANSLATORS: cash machine screen while the card goes in; one line, 300 pixels at 25.
+    pleaseWaitLabel = addLabel(this, tr("Please Wait for a while...."), 25, at(300, 642), true);
+    // TRANSLATORS: cash machine screen, second line under "Please enter Your PIN"; 300 pixels at 25.
+    pressEnterLabel = addLabel(this, tr("Number And Press Enter:"), 25, at(305, 600), false);
 
-    const char* menuTexts[5] = {"Please choose an option", "Balance Inquiry", "withdraw Cash",
-                                "Mini Statement", "PIN Change"};
+    // TRANSLATORS: cash machine menu: a title and four choices, each one line of 300 pixels
+    // at 25 (about 24 letters); the choices are tapped.
+    const char* menuTexts[5] = {tr("Please choose an option"), tr("Balance Inquiry"), tr("withdraw Cash"),
+                                tr("Mini Statement"), tr("PIN Change")};
     const Vec2 menuPlaces[5] = {at(300, 712), at(295, 660), at(295, 610), at(295, 560), at(295, 510)};
     for (int i = 0; i <= 4; ++i) menuLabels[i] = addLabel(this, menuTexts[i], 25, menuPlaces[i], false);
 
-    const char* anotherTexts[5] = {"", "Do You Want Another", "Transaction", "Yes", "No"};
+    // TRANSLATORS: cash machine screen: one question over two lines of 300 pixels at 30
+    // ("Do You Want Another" / "Transaction"), then its two answers, tapped, about 150 pixels each.
+    const char* anotherTexts[5] = {"", tr("Do You Want Another"), tr("Transaction"),
+                                   trc("cash machine", "Yes"), trc("cash machine", "No")};
     const Vec2 anotherPlaces[5] = {{}, at(305, 670), at(295, 630), at(205, 560), at(390, 560)};
     for (int i = 1; i <= 4; ++i)
         anotherLabels[i] = addLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
 
-    resultLabels[1] = addLabel(this, "Your Current Balance is", 25, at(300, 690), false);
+    // TRANSLATORS: cash machine screen, above the balance; one line of 300 pixels at 25.
+    resultLabels[1] = addLabel(this, tr("Your Current Balance is"), 25, at(300, 690), false);
     resultLabels[2] = addLabel(this, storedBalance(), 35, at(295, 644), false);
-    resultLabels[3] = addLabel(this, "Please Take Your Card!", 30, at(300, 597), false);
-    resultLabels[4] = addLabel(this, "Please Take Your Receipt!", 28, at(304, 634), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 30 (about 22 letters).
+    resultLabels[3] = addLabel(this, tr("Please Take Your Card!"), 30, at(300, 597), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 28.
+    resultLabels[4] = addLabel(this, tr("Please Take Your Receipt!"), 28, at(304, 634), false);
 
-    amountLabels[0] = addLabel(this, "Please Choose Amount", 30, at(300, 670), false);
-    amountLabels[1] = addLabel(this, "100", 40, at(170, 590), false);
-    amountLabels[2] = addLabel(this, "500", 40, at(430, 590), false);
-    amountLabels[3] = addLabel(this, "1000", 40, at(180, 510), false);
-    amountLabels[4] = addLabel(this, "2000", 40, at(420, 510), false);
-    amountLabels[5] = addLabel(this, "Please Take Your Cash!", 30, at(300, 597), false);
-    newPinLabel = addLabel(this, "Type your new PIN", 30, at(300, 642), false);
-    newPinDoneLabel = addLabel(this, "Your new PIN is", 30, at(300, 660), false);
+    // TRANSLATORS: cash machine screen, over the four amounts; one line of 300 pixels at 30.
+    amountLabels[0] = addLabel(this, tr("Please Choose Amount"), 30, at(300, 670), false);
+    amountLabels[1] = addLabel(this, money::number(100), 40, at(170, 590), false);
+    amountLabels[2] = addLabel(this, money::number(500), 40, at(430, 590), false);
+    amountLabels[3] = addLabel(this, money::number(1000), 40, at(180, 510), false);
+    amountLabels[4] = addLabel(this, money::number(2000), 40, at(420, 510), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 30.
+    amountLabels[5] = addLabel(this, tr("Please Take Your Cash!"), 30, at(300, 597), false);
+    // TRANSLATORS: cash machine screen while a new PIN is typed; one line of 300 pixels at 30.
+    newPinLabel = addLabel(this, tr("Type your new PIN"), 30, at(300, 642), false);
+    // TRANSLATORS: cash machine screen, over the new PIN's digits; one line of 300 pixels at 30.
+    newPinDoneLabel = addLabel(this, tr("Your new PIN is"), 30, at(300, 660), false);
 
-    balanceTitleLabel = addLabel(this, "Current Balance is:", 30, at(305, 970), true);
+    // TRANSLATORS: top line of the cash machine, over the balance; 300 pixels at 30.
+    balanceTitleLabel = addLabel(this, tr("Current Balance is:"), 30, at(305, 970), true);
     balanceValueLabel = addLabel(this, "0000", 30, at(290, 915), true);
     balanceValueLabel->setString(storedBalance());
 
@@ -220,7 +237,7 @@ bool level_3::init() {
 
     watchDisplay();
     readAloud::sayFirst(
-        readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance()), {"please_wait"}}));
+        readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue()), {"please_wait"}}));
     scheduleUpdate();
     return true;
 }
@@ -236,8 +253,7 @@ void level_3::watchDisplay() {
     for (int j = 1; j <= 4; ++j)
         displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
     displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
-    Label* balance = resultLabels[2];
-    displayWatch.add(balance, [balance] { return readAloud::dollarsIn(balance->getString()); });
+    displayWatch.add(resultLabels[2], [] { return readAloud::dollars(balanceValue()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
     displayWatch.add(amountLabels[5], Phrase{"take_cash"});
@@ -553,16 +569,18 @@ void level_3::comparePin() {
 void level_3::showWrongPin() {
     readAloud::say({"wrong_pin", "press_clear"});
     startClearPulse();
-    balanceTitleLabel->setString("Please Enter Correct");
+    // TRANSLATORS: top line of the cash machine after a wrong PIN, in two lines of 300 pixels
+    // at 30 ("Please Enter Correct" / "PIN Code").
+    balanceTitleLabel->setString(tr("Please Enter Correct"));
     balanceTitleLabel->setColor(kRed);
     balanceValueLabel->setColor(kRed);
-    balanceValueLabel->setString("PIN Code");
+    balanceValueLabel->setString(tr("PIN Code"));
 }
 
 void level_3::resetTopLabels() {
-    if (balanceTitleLabel->getString() != "Current Balance is:")
-        readAloud::say(readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance())}));
-    balanceTitleLabel->setString("Current Balance is:");
+    if (balanceTitleLabel->getString() != tr("Current Balance is:"))
+        readAloud::say(readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue())}));
+    balanceTitleLabel->setString(tr("Current Balance is:"));
     balanceTitleLabel->setColor(kWhite);
     balanceValueLabel->setColor(kWhite);
     balanceValueLabel->setString(storedBalance());
@@ -597,9 +615,8 @@ bool level_3::stopClearPulse() {
 }
 
 void level_3::showNewPin() {
-    char text[64];
-    std::snprintf(text, sizeof text, "Your new PIN is %d %d %d %d", int(pinDigits[1]), int(pinDigits[2]),
-                  int(pinDigits[3]), int(pinDigits[4]));
+    std::string text = tr("Your new PIN is");
+    for (int i = 1; i <= 4; ++i) text += " " + std::to_string(int(pinDigits[i]));
     newPinLabel->setVisible(false);
     showForAWhile(newPinDoneLabel, kNewPinSeconds);
     newPinDoneLabel->setString(text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/Language.h"
 #include "app/ScreenFrame.h"
 #include "engine/application.h"
 #include "engine/director.h"
@@ -69,7 +70,9 @@ int runGame(Services& services, Loop& loop) {
     // First: from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
+    eng::assets::setReader(std::move(services.assets));
     eng::Store::setInstance(std::move(services.store));
+    lang::request(services.languages, services.languageForced);
     if (services.seed) eng::seedRandom(*services.seed);
     if (services.installHost) services.installHost();
     eng::plugin::install(std::move(services.review));

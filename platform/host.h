@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/math.h"
 #include "engine/plugin.h"
@@ -25,6 +27,19 @@ struct Services {
     // --- log sinks -------------------------------------------------------------------------
     /// Routes the debug log and the platform log (engine/log.h); null: they are dropped.
     std::function<void()> installLogSinks;
+
+    // --- asset reader ----------------------------------------------------------------------
+    /// Reads every file the engine opens (pictures, sounds, fonts, particles, catalogues) along
+    /// the search path language, currency, base; null: the engine's folder reader.
+    std::unique_ptr<eng::assets::Reader> assets;
+
+    // --- game language ---------------------------------------------------------------------
+    /// BCP 47 tags of the languages wanted, best first: `--lang`, then the system's (desktop
+    /// environment, the browser's navigator.languages). Empty: the saved choice, else English.
+    std::vector<std::string> languages;
+    /// True when the first of `languages` was asked for on this run (`--lang`): it wins over
+    /// the choice saved in the grown-ups' corner and is not saved.
+    bool languageForced = false;
 
     // --- store -----------------------------------------------------------------------------
     /// Where the saved game lives; null: a memory store (nothing survives the run).

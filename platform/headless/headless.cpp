@@ -34,6 +34,7 @@
 #include "platform/host.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "qa_script.h"
 #if TAVRIN_HAVE_SHAPER
 #include "platform/text/ft_shaper.h"
@@ -576,6 +577,11 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
     services.store = std::make_unique<posix::FileStore>(dataDir);
     services.seed = options.seed;
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, false);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.installHost = [&host] { host.install(); };
     services.uninstallHost = [&host] { host.uninstall(); };
     services.review = std::move(review);

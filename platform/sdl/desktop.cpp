@@ -37,6 +37,7 @@
 #include "platform/options.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
@@ -503,6 +504,11 @@ int play(const Options& options) {
         services.store = std::make_unique<posix::FileStore>(dataDir);
     }
     services.seed = options.seed ? *options.seed : std::random_device{}();
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, true);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.installHost = [&desktop] { desktop.host().install(); };
     services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
     auto review = std::make_unique<DesktopReview>();

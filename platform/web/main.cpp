@@ -40,6 +40,18 @@ EM_JS(char*, tavrin_query_param, (const char* name), {
 });
 // clang-format on
 
+// The browser's languages (navigator.languages), one a line (malloc'd).
+// clang-format off
+EM_JS(char*, tavrin_browser_languages, (), {
+    var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    var v = list.join("\n");
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    if (p) stringToUTF8(v, p, n);
+    return p;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(double, tavrin_random_seed, (), {
     var a = new Uint32Array(2);
@@ -203,6 +215,26 @@ uint64_t seedFromPage() {
     return seed;
 }
 
+// The page address's lang=TAG (forced, as --lang), else the browser's languages.
+void languagesFromPage(platform::Services& services) {
+    if (char* param = tavrin_query_param("lang")) {
+        services.languages = {param};
+        services.languageForced = true;
+        std::free(param);
+        return;
+    }
+    if (char* list = tavrin_browser_languages()) {
+        std::string s = list;
+        std::free(list);
+        for (size_t start = 0; start < s.size();) {
+            size_t end = s.find('\n', start);
+            if (end == std::string::npos) end = s.size();
+            if (end > start) services.languages.push_back(s.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+}
+
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
     eng::GLContextAttrs want = eng::View::getGLContextAttrs();
     EmscriptenWebGLContextAttributes attrs;
@@ -331,6 +363,7 @@ int main() {
     services.installLogSinks = &web::installLogSinks;
     services.store = std::make_unique<web::LocalStorageStore>(kStoreKey);
     services.seed = seedFromPage();
+    languagesFromPage(services);
     services.installHost = &web::installHost;
     services.review = web::makeReview();
     services.analytics = web::makeAnalytics();

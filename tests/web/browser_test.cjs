@@ -443,7 +443,9 @@ async function touchFlow(browser) {
     return { yellow, white };
   }, shot.toString('base64'));
   check(counts.yellow > 20 && counts.white > 100,
-        `touch: the name box shows the emoji in colour and the letters (${JSON.stringify(counts)})`);
+        `touch: the name box shows the emoji in colour and the letters (${JSON.stringify(counts)}; ` +
+        'the browser needs the colour emoji font of fonts-noto-color-emoji and a CJK font of ' +
+        'fonts-noto-cjk, which tools/deps.sh test installs)');
   await context.close();
 }
 
