@@ -8,12 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <system_error>
 
 #include "assets.h"
 #include "log.h"
@@ -25,8 +22,6 @@ namespace eng {
 
 namespace fonts {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kAliasFile = "fonts/aliases.txt";
 constexpr int kMaxTextureSide = 16384;
@@ -48,27 +43,22 @@ std::string lower(std::string s) {
     return s;
 }
 
-/// The alias table of the current asset root, read again when the file changes.
+/// The alias table of an asset root, read once, with the fonts it has resolved.
 struct AliasTable {
-    std::string path;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
+    std::string root;
     std::map<std::string, std::string> byName;  // lower-case name -> file
     std::string fallback;
+    std::map<std::string, std::string> resolved;  // name asked for -> full path
+    std::string fallbackPath;
 };
 
-const AliasTable& aliases() {
+AliasTable& aliases() {
     static AliasTable table;
+    static bool read = false;
+    if (read && table.root == assets::root()) return table;
     std::string path = assets::fullPath(kAliasFile);
-    std::error_code ec;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
-    if (!path.empty()) {
-        mtime = fs::last_write_time(path, ec);
-        size = fs::file_size(path, ec);
-    }
-    if (path == table.path && mtime == table.mtime && size == table.size) return table;
-    table = AliasTable{path, mtime, size, {}, {}};
+    read = true;
+    table = AliasTable{assets::root(), {}, {}, {}, {}};
     if (path.empty()) return table;
     std::ifstream in(path);
     std::string line;
@@ -83,12 +73,26 @@ const AliasTable& aliases() {
         else
             table.byName[lower(name)] = file;
     }
+    if (!table.fallback.empty()) table.fallbackPath = assets::fullPath("fonts/" + table.fallback);
     return table;
 }
 
-std::string defaultPath() {
-    const AliasTable& t = aliases();
-    return t.fallback.empty() ? std::string() : assets::fullPath("fonts/" + t.fallback);
+std::string defaultPath() { return aliases().fallbackPath; }
+
+/// The whole file, read in one go; empty when it cannot be read.
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::vector<unsigned char> data;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return data;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            data.resize(size_t(size));
+            data.resize(std::fread(data.data(), 1, data.size(), f));
+        }
+    }
+    std::fclose(f);
+    return data;
 }
 
 const Font* loadFont(const std::string& path) {
@@ -97,8 +101,7 @@ const Font* loadFont(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     auto font = std::make_unique<Font>();
-    std::ifstream in(path, std::ios::binary);
-    font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->data = readFile(path);
     int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
         eng::log("font \"%s\" cannot be loaded", path.c_str());
@@ -116,16 +119,17 @@ struct Line {
 }  // namespace
 
 std::string resolve(const std::string& nameOrFile) {
-    const AliasTable& t = aliases();
-    if (auto it = t.byName.find(lower(nameOrFile)); it != t.byName.end()) {
-        std::string p = assets::fullPath("fonts/" + it->second);
-        if (!p.empty()) return p;
-    }
+    AliasTable& t = aliases();
+    if (auto done = t.resolved.find(nameOrFile); done != t.resolved.end()) return done->second;
+    std::string found;
+    if (auto it = t.byName.find(lower(nameOrFile)); it != t.byName.end())
+        found = assets::fullPath("fonts/" + it->second);
     for (const std::string& candidate : {nameOrFile, "fonts/" + nameOrFile}) {
-        std::string p = assets::fullPath(candidate);
-        if (!p.empty()) return p;
+        if (!found.empty()) break;
+        found = assets::fullPath(candidate);
     }
-    return defaultPath();
+    if (found.empty()) found = t.fallbackPath;
+    return t.resolved[nameOrFile] = found;
 }
 
 bool covers(const std::string& text, const std::string& fontName) {
