@@ -40,6 +40,7 @@ std::string usageText(const std::string& program) {
            "  --seed N           seed of the random numbers (0 .. 2^64-1)\n"
            "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
+           "  --renderer R       desktop drawing: software or gl (default: software when the GL driver is)\n"
            "  --verbose          debug log and platform log to stderr\n"
            "  --version          prints the version (tavrin X.Y.Z)\n"
            "  -h, --help         this text\n";
@@ -107,6 +108,11 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             if (!parseWindow(value, out.windowWidth, out.windowHeight))
                 return error = "--window: '" + value + "' is not a size WxH (1 to 16384 pixels each)", false;
             out.windowSet = true;
+        } else if (name == "--renderer") {
+            if (!takesValue("software or gl")) return false;
+            if (value != "software" && value != "gl")
+                return error = "--renderer: '" + value + "' is neither software nor gl", false;
+            out.renderer = value;
         } else if (arg.rfind("-", 0) == 0) {
             return error = "unknown option " + name, false;
         } else {

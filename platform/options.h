@@ -13,6 +13,7 @@ struct Options {
     int windowWidth = 768, windowHeight = 1024;
     bool windowSet = false;  // --window was given
     bool fullscreen = false;
+    std::string renderer;  // --renderer software|gl; empty: software GL drivers get SDL's software one
     bool verbose = false;
     bool help = false;
     bool version = false;  // --version
