@@ -73,11 +73,14 @@ AliasTable& aliases() {
         else
             table.byName[lower(name)] = file;
     }
-    if (!table.fallback.empty()) table.fallbackPath = assets::fullPath("fonts/" + table.fallback);
     return table;
 }
 
-std::string defaultPath() { return aliases().fallbackPath; }
+std::string defaultPath() {
+    AliasTable& t = aliases();
+    if (t.fallbackPath.empty() && !t.fallback.empty()) t.fallbackPath = assets::fullPath("fonts/" + t.fallback);
+    return t.fallbackPath;
+}
 
 /// The whole file, read in one go; empty when it cannot be read.
 std::vector<unsigned char> readFile(const std::string& path) {
@@ -128,7 +131,8 @@ std::string resolve(const std::string& nameOrFile) {
         if (!found.empty()) break;
         found = assets::fullPath(candidate);
     }
-    if (found.empty()) found = t.fallbackPath;
+    // Only a font that is there is kept: files may still arrive (the web build's packs).
+    if (found.empty()) return defaultPath();
     return t.resolved[nameOrFile] = found;
 }
 
