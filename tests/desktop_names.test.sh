@@ -49,7 +49,12 @@ fail() {
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 [ -n "$wid" ] || fail "no window titled Tavrin"
 click() { xdotool mousemove --window "$wid" "$1" "$((1024 - $2))" click 1; }
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+# Both pictures softened a little first: SDL's software renderer (the window's on a machine
+# without a GPU) puts a picture on whole pixels where the headless renderer filters between them.
+rmse() {
+    convert "$1" -blur 0x1 "$1.soft.png" && convert "$2" -blur 0x1 "$2.soft.png" &&
+        compare -metric RMSE "$1.soft.png" "$2.soft.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'
+}
 
 sleep 6
 click 367 234 # play

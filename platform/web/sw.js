@@ -29,10 +29,16 @@ async function sound(url, response) {
   return (await sha12(await response.clone().arrayBuffer())) === m[1];
 }
 
-// A file from the network, checked; hashed files may come from the browser's HTTP cache
-// (their bytes never change), so what the page has just downloaded does not cross again.
+// A file from the network, checked. Hashed files may come from the browser's HTTP cache (their
+// bytes never change), and so may the page when it is this version's (it names this cache):
+// what the browser has just downloaded does not cross the network again, on any host.
 async function fetchChecked(url) {
   const hashed = HASHED.test(new URL(url).pathname);
+  if (url === scope.href) {
+    const held = await fetch(url, { cache: 'force-cache' }).catch(() => null);
+    if (held && held.ok && (await held.clone().text()).includes('"cache":"' + CACHE + '"')) return held;
+    return fetch(url, { cache: 'no-cache' });
+  }
   for (const mode of hashed ? ['force-cache', 'reload'] : ['no-cache']) {
     const response = await fetch(url, { cache: mode });
     if (await sound(url, response)) return response;
@@ -59,14 +65,22 @@ self.addEventListener('activate', (event) => {
       keys.filter((k) => k.startsWith(PREFIX) && k !== CACHE).map((k) => caches.delete(k)))));
 });
 
+// Cached files found sound since this worker started (each is checked once per start).
+const checked = new Set();
+
 async function serve(request, key) {
   const cache = await caches.open(CACHE);
   const hit = await cache.match(key);
-  if (await sound(key, hit)) return hit;
+  if (hit && checked.has(key)) return hit;
+  if (await sound(key, hit)) {
+    checked.add(key);
+    return hit;
+  }
   if (hit) console.warn('tavrin: the offline copy of ' + key + ' is damaged; fetching it again');
   const fresh = await fetchChecked(key).catch(() => null);
   if (!fresh) return fetch(request);
   await cache.put(key, fresh.clone());
+  checked.add(key);
   return fresh;
 }
 
