@@ -78,7 +78,8 @@ AliasTable& aliases() {
 
 std::string defaultPath() {
     AliasTable& t = aliases();
-    if (t.fallbackPath.empty() && !t.fallback.empty()) t.fallbackPath = assets::fullPath("fonts/" + t.fallback);
+    if (t.fallbackPath.empty() && !t.fallback.empty())
+        t.fallbackPath = assets::fullPath("fonts/" + t.fallback);
     return t.fallbackPath;
 }
 
