@@ -6,10 +6,10 @@
 // - main-thread tasks over 50 ms from navigation to 3 s after the main menu, with the CPU
 //   throttled 4x (CDP Emulation.setCPUThrottlingRate; tasks as the page's long-task observer
 //   reports them): how many, their sum over 50 ms each (as Lighthouse's TBT) and the longest;
-// - bytes on the wire (brotli as served) until the main menu shows, from the page's resource
-//   timing (transfer sizes, headers included);
-// - on slow 4G (150 ms, 1.6 Mbit/s, cache off): the shop tapped as soon as the level select
-//   shows: the wait from the tap to the shop, beside its pack's own download time at that speed;
+// - on slow 4G (150 ms, 1.6 Mbit/s, cache off): the bytes on the wire (brotli as served) until
+//   the main menu shows, from the page's resource timing (transfer sizes, headers included);
+//   then play, "Later" on the review prompt and the shop as soon as it can be tapped: the wait
+//   from the tap to the shop, beside its pack's own download time at that speed;
 // - behind a host that sends no cache headers (Cache-Control, ETag, Last-Modified, Expires
 //   stripped by a proxy that counts what it sends): the bytes of a first visit until the
 //   offline copy is installed and the network is quiet.
@@ -123,16 +123,11 @@ async function startTrace(browser, url) {
   await page.goto(url + '/index.html', { waitUntil: 'commit' });
   await page.waitForFunction(() => window.__watch && window.__watch.menu, null, { timeout: 180000, polling: 100 });
   await page.waitForTimeout(3000);
-  const r = await page.evaluate(() => {
-    const w = window.__watch;
-    const before = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-        .filter((e) => e.responseEnd <= w.menu);
-    return { tasks: w.tasks, bytes: before.reduce((n, e) => n + (e.transferSize || 0), 0) };
-  });
+  const r = await page.evaluate(() => ({ tasks: window.__watch.tasks }));
   await context.close();
   const long = r.tasks.map((t) => t[1]);
   return { count: long.length, tbt: long.reduce((n, d) => n + Math.max(0, d - 50), 0),
-           longest: long.length ? Math.max(...long) : 0, over100: long.filter((d) => d > 100).length, bytes: r.bytes };
+           longest: long.length ? Math.max(...long) : 0, over100: long.filter((d) => d > 100).length };
 }
 
 async function shopFirst(browser, url) {
@@ -143,6 +138,10 @@ async function shopFirst(browser, url) {
     offline: false, latency: SLOW_4G.latency, downloadThroughput: SLOW_4G.down, uploadThroughput: SLOW_4G.up });
   await page.goto(url + '/index.html', { waitUntil: 'commit' });
   await page.waitForFunction(() => window.__watch && window.__watch.menu, null, { timeout: 180000, polling: 100 });
+  // What came over the network before the main menu showed (transfer sizes, as served).
+  const bytes = await page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource')).filter((e) => e.responseEnd <= window.__watch.menu)
+      .reduce((n, e) => n + (e.transferSize || 0), 0));
   await page.waitForFunction(() => Module.gameTime() > 0, null, { timeout: 60000 });
   const t0 = await page.evaluate(() => Module.gameTime());
   await page.waitForFunction((t) => Module.gameTime() >= t + 3, t0, { timeout: 60000 });
@@ -165,7 +164,7 @@ async function shopFirst(browser, url) {
   });
   await context.close();
   const own = SLOW_4G.latency * 2 + (r.size / SLOW_4G.down) * 1000;  // request, then its bytes at that speed
-  return { wait: r.shown - tapped, own, extra: r.shown - tapped - own };
+  return { wait: r.shown - tapped, own, extra: r.shown - tapped - own, bytes };
 }
 
 async function plainVisit(browser, url) {
@@ -212,7 +211,7 @@ async function plainVisit(browser, url) {
     console.log(`  ${labels[s]} (${sites[s]}):`);
     console.log(`    4x CPU throttling: ${m(r.trace, 'count')} main-thread tasks over 50 ms, ${m(r.trace, 'over100')} over 100 ms, ` +
                 `longest ${m(r.trace, 'longest').toFixed(0)} ms, blocking ${m(r.trace, 'tbt').toFixed(0)} ms ${loads(r.trace)}`);
-    console.log(`    bytes before the main menu: ${(m(r.trace, 'bytes') / 1e6).toFixed(3)} MB (as served: brotli)`);
+    console.log(`    slow 4G, bytes before the main menu: ${(m(r.shop, 'bytes') / 1e6).toFixed(3)} MB (as served: brotli)`);
     console.log(`    slow 4G, the shop first: ${(m(r.shop, 'wait') / 1000).toFixed(2)} s from the tap, its pack alone ` +
                 `${(m(r.shop, 'own') / 1000).toFixed(2)} s: ${(m(r.shop, 'extra') / 1000).toFixed(2)} s more ${loads(r.shop)}`);
     console.log(`    host without cache headers, first visit: ${(m(r.plain, 'bytes') / 1e6).toFixed(2)} MB` +

@@ -213,9 +213,9 @@ def main():
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
-    # own copy of those) and the touch icon (only read when the page is added to a home screen);
-    # its own text changes with any of them.
-    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
+    # own copy of those), the touch icon (only read when the page is added to a home screen) and
+    # the favicon (the browser fetches and keeps that itself); its own text changes with any.
+    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons and n != icons["favicon"])
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))
     worker = worker.replace("/*TAVRIN_FILES*/[]", json.dumps(["./"] + files, indent=0))
     put("sw.js", worker.encode(), fixed=True)

@@ -35,8 +35,10 @@ async function sound(url, response) {
 async function fetchChecked(url) {
   const hashed = HASHED.test(new URL(url).pathname);
   if (url === scope.href) {
-    const held = await fetch(url, { cache: 'force-cache' }).catch(() => null);
-    if (held && held.ok && (await held.clone().text()).includes('"cache":"' + CACHE + '"')) return held;
+    for (const page of [url, new URL('index.html', scope).href]) {
+      const held = await fetch(page, { cache: 'force-cache' }).catch(() => null);
+      if (held && held.ok && (await held.clone().text()).includes('"cache":"' + CACHE + '"')) return held;
+    }
     return fetch(url, { cache: 'no-cache' });
   }
   for (const mode of hashed ? ['force-cache', 'reload'] : ['no-cache']) {
