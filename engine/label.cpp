@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <system_error>
 
 #include "assets.h"
 #include "log.h"
@@ -23,11 +26,13 @@ namespace eng {
 namespace fonts {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kAliasFile = "fonts/aliases.txt";
 constexpr int kMaxTextureSide = 16384;
 
 struct Font {
-    std::vector<unsigned char> data;
+    std::vector<uint8_t> data;
     stbtt_fontinfo info{};
 };
 
@@ -43,24 +48,23 @@ std::string lower(std::string s) {
     return s;
 }
 
-/// The alias table of an asset root, read once, with the fonts it has resolved.
+/// The alias table of the current asset root, read again when the file changes.
 struct AliasTable {
-    std::string root;
+    std::string path;
+    unsigned generation = 0;
     std::map<std::string, std::string> byName;  // lower-case name -> file
     std::string fallback;
-    std::map<std::string, std::string> resolved;  // name asked for -> full path
-    std::string fallbackPath;
 };
 
-AliasTable& aliases() {
+const AliasTable& aliases() {
     static AliasTable table;
-    static bool read = false;
-    if (read && table.root == assets::root()) return table;
+    static bool loaded = false;
+    if (loaded && table.generation == assets::generation()) return table;
+    loaded = true;
     std::string path = assets::fullPath(kAliasFile);
-    read = true;
-    table = AliasTable{assets::root(), {}, {}, {}, {}};
+    table = AliasTable{path, assets::generation(), {}, {}};
     if (path.empty()) return table;
-    std::ifstream in(path);
+    std::istringstream in(assets::readText(kAliasFile));
     std::string line;
     while (std::getline(in, line)) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -77,26 +81,8 @@ AliasTable& aliases() {
 }
 
 std::string defaultPath() {
-    AliasTable& t = aliases();
-    if (t.fallbackPath.empty() && !t.fallback.empty())
-        t.fallbackPath = assets::fullPath("fonts/" + t.fallback);
-    return t.fallbackPath;
-}
-
-/// The whole file, read in one go; empty when it cannot be read.
-std::vector<unsigned char> readFile(const std::string& path) {
-    std::vector<unsigned char> data;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return data;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            data.resize(size_t(size));
-            data.resize(std::fread(data.data(), 1, data.size(), f));
-        }
-    }
-    std::fclose(f);
-    return data;
+    const AliasTable& t = aliases();
+    return t.fallback.empty() ? std::string() : assets::fullPath("fonts/" + t.fallback);
 }
 
 const Font* loadFont(const std::string& path) {
@@ -105,7 +91,7 @@ const Font* loadFont(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     auto font = std::make_unique<Font>();
-    font->data = readFile(path);
+    assets::readPath(path, font->data);
     int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
         eng::log("font \"%s\" cannot be loaded", path.c_str());
@@ -123,18 +109,16 @@ struct Line {
 }  // namespace
 
 std::string resolve(const std::string& nameOrFile) {
-    AliasTable& t = aliases();
-    if (auto done = t.resolved.find(nameOrFile); done != t.resolved.end()) return done->second;
-    std::string found;
-    if (auto it = t.byName.find(lower(nameOrFile)); it != t.byName.end())
-        found = assets::fullPath("fonts/" + it->second);
-    for (const std::string& candidate : {nameOrFile, "fonts/" + nameOrFile}) {
-        if (!found.empty()) break;
-        found = assets::fullPath(candidate);
+    const AliasTable& t = aliases();
+    if (auto it = t.byName.find(lower(nameOrFile)); it != t.byName.end()) {
+        std::string p = assets::fullPath("fonts/" + it->second);
+        if (!p.empty()) return p;
     }
-    // Only a font that is there is kept: files may still arrive (the web build's packs).
-    if (found.empty()) return defaultPath();
-    return t.resolved[nameOrFile] = found;
+    for (const std::string& candidate : {nameOrFile, "fonts/" + nameOrFile}) {
+        std::string p = assets::fullPath(candidate);
+        if (!p.empty()) return p;
+    }
+    return defaultPath();
 }
 
 bool covers(const std::string& text, const std::string& fontName) {

@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <vector>
 
 #include "assets.h"
 #include "log.h"
@@ -423,22 +421,17 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& cfg) {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    // A file read well is parsed once per asset folder; one that failed is tried again.
-    static std::map<std::string, ParticleConfig> parsed;
-    const std::string key = assets::root() + '\n' + plistFile;
     ParticleConfig cfg;
     std::string error;
+    const std::string path = assets::fullPath(plistFile);
     bool ok = false;
-    if (auto found = parsed.find(key); found != parsed.end()) {
-        cfg = found->second;
-        ok = true;
-    } else if (const std::string path = assets::fullPath(plistFile); path.empty()) {
+    if (path.empty()) {
         error = "file not found";
     } else {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ok = in.good() || in.eof() ? parseParticlePlist(text, cfg, error) : (error = "cannot be read", false);
-        if (ok) parsed[key] = cfg;
+        std::vector<uint8_t> bytes;
+        ok = assets::readPath(path, bytes)
+                 ? parseParticlePlist(std::string(bytes.begin(), bytes.end()), cfg, error)
+                 : (error = "cannot be read", false);
     }
     if (!ok) {
         eng::log("particle file \"%s\": %s", plistFile.c_str(), error.c_str());

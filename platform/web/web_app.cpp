@@ -64,6 +64,9 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_history_back() {
     d.queueKey(eng::KEY_BACK, false);
 }
 
+/// The page has put a pack's files into the file system: lookups made before see them now.
+EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { eng::assets::refresh(); }
+
 /// Another tab takes the game: save, stop the frames and the sound. The page shows its notice.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {
     if (gStopped) return;

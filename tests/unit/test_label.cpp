@@ -80,22 +80,20 @@ TEST_F(FontLookup, ResolvesAliasesFilesAndTheDefault) {
         EXPECT_EQ(fonts::resolve(c.name), path(c.expected)) << "font '" << c.name << "'";
 }
 
-TEST_F(FontLookup, ReadsTheAliasTableOncePerAssetFolder) {
+// Lookups are cached: the table is read again when the asset reader is told files changed.
+TEST_F(FontLookup, ReadsTheAliasTableAgainAfterARefresh) {
     write("fonts/A.ttf", "a");
     write("fonts/B.ttf", "b");
     write("fonts/aliases.txt", "default = A.ttf\n");
     EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));
     write("fonts/aliases.txt", "Arial = B.ttf\ndefault = A.ttf\n");
-    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));  // the folder's table is already read
-    const fs::path other = dir_.string() + "_other";
-    fs::create_directories(other / "fonts");
-    std::ofstream(other / "fonts/C.ttf") << "c";
-    assets::setRoot(other.string());
-    EXPECT_EQ(fonts::resolve("Arial"), "");  // no table there: no default
-    EXPECT_EQ(fonts::resolve("C.ttf"), (other / "fonts/C.ttf").string());
-    assets::setRoot(dir_.string());
-    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/B.ttf"));  // back again: read anew
-    fs::remove_all(other);
+    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));  // not looked at again
+    assets::refresh();
+    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/B.ttf"));
+    fs::remove(dir_ / "fonts/aliases.txt");
+    assets::refresh();
+    EXPECT_EQ(fonts::resolve("Arial"), "");
+    EXPECT_EQ(fonts::resolve("A.ttf"), path("fonts/A.ttf"));
 }
 
 TEST_F(FontLookup, WithoutAnyLoadableFontALabelIsEmptyButUsable) {
