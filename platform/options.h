@@ -14,7 +14,7 @@ struct Options {
     bool windowSet = false;  // --window was given
     bool fullscreen = false;
     std::string renderer;  // --renderer software|gl; empty: software GL drivers get SDL's software one
-    std::string lang;  // --lang TAG: a BCP 47 tag one of the game's languages matches
+    std::string lang;      // --lang TAG: a BCP 47 tag one of the game's languages matches
     bool verbose = false;
     bool help = false;
     bool version = false;  // --version
