@@ -38,7 +38,9 @@ mkdir -p "$work/data"
 printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\nb isMusicOn 1\ni isReviewCancle 1\nb isSoundOn 1\nend\n' \
     >"$work/data/store"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-"$tavrin" --window 768x1024 --data-dir "$work/data" --verbose 2>"$log" &
+# OpenGL, which filters between pixels as the headless renderer does (Xvfb's default, SDL's
+# software renderer, puts the text on whole pixels: the same glyphs, a little sharper).
+"$tavrin" --window 768x1024 --renderer gl --data-dir "$work/data" --verbose 2>"$log" &
 pid=$!
 fail() {
     echo "FAIL: $*" >&2
@@ -50,12 +52,7 @@ fail() {
 wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 [ -n "$wid" ] || fail "no window titled Tavrin"
 click() { xdotool mousemove --window "$wid" "$1" "$((1024 - $2))" click 1; }
-# Both pictures softened a little first: SDL's software renderer (the window's on a machine
-# without a GPU) puts a picture on whole pixels where the headless renderer filters between them.
-rmse() {
-    convert "$1" -blur 0x1 "$1.soft.png" && convert "$2" -blur 0x1 "$2.soft.png" &&
-        compare -metric RMSE "$1.soft.png" "$2.soft.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'
-}
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 
 sleep 6
 click 367 234 # play
