@@ -9,7 +9,7 @@
 #        tools/deps.sh PACKAGE...    just these packages
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libstb-dev libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
-       libfribidi-dev libfontconfig-dev)
+       libfribidi-dev libfontconfig-dev zlib1g-dev)
 assets=(librsvg2-bin python3 python3-pil python3-fonttools pngquant sox libsox-fmt-mp3 lame
         fonts-quicksand fonts-comfortaa fonts-sil-andika fonts-cabinsketch fonts-comic-neue
         fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk festival festvox-us-slt-hts unicode-data)
