@@ -21,7 +21,7 @@ eng::Vec2 SayAgainButton::place(ScreenId id) {
 
 SayAgainButton* SayAgainButton::create(ScreenId id) {
     auto* b = new SayAgainButton();
-    if (!b->init(id)) {
+    if (!b->build(id)) {
         b->release();
         return nullptr;
     }
@@ -29,7 +29,7 @@ SayAgainButton* SayAgainButton::create(ScreenId id) {
     return b;
 }
 
-bool SayAgainButton::init(ScreenId id) {
+bool SayAgainButton::build(ScreenId id) {
     const eng::Vec2 p = place(id);
     speaker_ = addSprite(this, "say_again.png", at(p.x, p.y));
     if (!speaker_) return false;

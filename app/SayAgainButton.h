@@ -23,7 +23,7 @@ public:
     void update(double dt) override;
 
 private:
-    bool init(ScreenId id);
+    bool build(ScreenId id);
     void touchesBegan(const eng::TouchBatch& touches);
 
     eng::Sprite* speaker_ = nullptr;
