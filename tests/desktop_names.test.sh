@@ -65,13 +65,24 @@ until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 20 ]; do
 done
 grep -q "editBox .* DidBegin" "$log" || fail "clicking the name box did not start editing"
 xdotool windowfocus --sync "$wid" type --delay 80 "$name"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
-near=$(rmse "$work/window.box.png" "$work/name.box.png")
-far=$(rmse "$work/window.box.png" "$work/missing.box.png")
-awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' ||
-    fail "the typed name does not look like $name (difference $near, to boxes $far)"
+# The letters arrive one by one (later on a loaded machine): look until the box shows them all.
+tries=0
+while :; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
+    near=$(rmse "$work/window.box.png" "$work/name.box.png")
+    far=$(rmse "$work/window.box.png" "$work/missing.box.png")
+    awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' && break
+    tries=$((tries + 1))
+    if [ $tries -ge 40 ]; then
+        if [ -n "${TAVRIN_KEEP_SHOTS:-}" ]; then
+            mkdir -p "$TAVRIN_KEEP_SHOTS"
+            cp "$work"/*.box.png "$TAVRIN_KEEP_SHOTS/"
+        fi
+        fail "the typed name does not look like $name (difference $near, to boxes $far)"
+    fi
+done
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 echo "desktop names: $name shows real glyphs (difference $near, to boxes $far)"
