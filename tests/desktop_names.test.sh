@@ -8,7 +8,7 @@
 set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool import compare convert; do
+for tool in xvfb-run xdotool xmodmap import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 name="Юля"
@@ -37,6 +37,10 @@ mkdir -p "$work/data"
 # A player who has rated the game already: no review question on the way.
 printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\nb isMusicOn 1\ni isReviewCancle 1\nb isSoundOn 1\nend\n' \
     >"$work/data/store"
+# Keys for the name's letters, bound before the game starts: else xdotool remaps a spare key for
+# each letter, and a loaded game may read a key after its mapping has changed (a wrong letter).
+xmodmap -e "keycode 200 = Cyrillic_yu Cyrillic_YU" -e "keycode 201 = Cyrillic_el Cyrillic_EL" \
+    -e "keycode 202 = Cyrillic_ya Cyrillic_YA"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 "$tavrin" --window 768x1024 --data-dir "$work/data" --verbose 2>"$log" &
 pid=$!
@@ -58,7 +62,7 @@ sleep 3
 click 135 322 # the card level
 sleep 2.5
 tries=0
-until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 20 ]; do
+until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 120 ]; do # a loaded machine: up to a minute
     [ $((tries % 4)) -eq 0 ] && click 384 402
     sleep 0.5
     tries=$((tries + 1))
