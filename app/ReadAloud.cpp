@@ -37,7 +37,7 @@ void underThousand(int n, Phrase& out) {
 
 bool isOn() {
     const eng::Store& s = store();
-    return !s.has(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);
+    return !s.hasBool(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);  // another type: missing
 }
 
 void setOn(bool on) {

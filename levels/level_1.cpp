@@ -131,6 +131,7 @@ void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
 // --- keypad -------------------------------------------------------------------------------
 
 void level_1::keyPressed(int key) {
+    eng::Store::Transaction press(store());  // what one key changes lands whole
     pressEffect(keySprites[key]);
     const int digit = digitOfKey(key);
     if (digit >= 0) {
@@ -195,6 +196,7 @@ void level_1::showDigit(int place, int digit) {
 
 void level_1::password_chack() {
     if (!store().getBoolForKey(keys::password_reset)) {
+        eng::Store::Transaction places(store());
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         return;
     }
