@@ -28,6 +28,8 @@ constexpr KeyPlace kKeypad[16] = {
 };
 
 constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
+// The name box: 33 characters, and no more bytes than this (a name of emoji families fits).
+constexpr int kNameBytes = 1024;
 
 /// The digit a key enters, or -1 for keys that enter none.
 int digitOfKey(int key) {
@@ -69,6 +71,7 @@ bool level_1::init() {
     nameBox->setPlaceHolder("Enter Your Name");
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
+    nameBox->setMaxBytes(kNameBytes);
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
     nameBox->setDelegate(this);
