@@ -2,6 +2,7 @@
 #include "GameApp.h"
 
 #include "CommanBridge.h"
+#include "GrownUpGate.h"
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
 #include "engine/audio.h"
@@ -59,6 +60,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
         if (store().getIntegerForKey(keys::isReviewCancle) == 2) storeInt(keys::isReviewCancle, 0);
     }
+
+    tavrin::grownUpGateClosedFor();  // a gate closed at the last launch counts down from now
 
     isMusicOn = store().getBoolForKey(keys::isMusicOn);
     setMusicStatus(isMusicOn ? 1.0f : 0.0f);
