@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 
+#include "Language.h"
 #include "OverlayLayer.h"
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
@@ -67,7 +69,11 @@ void answeredRight() {
 
 std::string tryAgainText(double left) {
     const int s = std::max(1, int(std::ceil(left)));
-    return "Try again in " + std::to_string(s) + (s == 1 ? " second" : " seconds");
+    char text[160];
+    // TRANSLATORS: on the grown-ups' gate in place of the question while it stays closed after
+    // three wrong answers; %d counts down the seconds. 780 px at 45.
+    std::snprintf(text, sizeof text, trn("Try again in %d second", "Try again in %d seconds", s), s);
+    return text;
 }
 
 /// The gate's own random numbers: the game's seeded sequence (shop prices) is left alone.
@@ -111,7 +117,8 @@ protected:
     bool init() override {
         if (!OverlayLayer::init()) return false;
         if (!addPicture("gate_panel.png", {384, 512})) return false;
-        addText("Ask a grown-up:", 48, {384, 895});
+        // TRANSLATORS: over the multiplication that keeps children out of the settings; 560 px at 48.
+        addText(tr("Ask a grown-up:"), 48, {384, 895});
         questionLabel_ = addText("", 64, {384, 810});
         if (const double left = closedFor(); left > 0) {
             closedText(left);
@@ -126,8 +133,10 @@ protected:
             addButton("gate_key.png", std::string(1, key), grownUpGateButton(key),
                       [this, key] { digit(key); });
         addButton("gate_key_delete.png", "", grownUpGateButton('D'), [this] { deleteBackward(); });
-        addButton("gate_key_ok.png", "OK", grownUpGateButton('K'), [this] { ok(); });
-        addButton("gate_cancel.png", "Cancel", grownUpGateButton('C'), [this] { fail(); });
+        // TRANSLATORS: small key of the grown-ups' gate, about 90 pixels at 40.
+        addButton("gate_key_ok.png", trc("key", "OK"), grownUpGateButton('K'), [this] { ok(); });
+        // TRANSLATORS: button of the grown-ups' gate; 260 pixels at 40.
+        addButton("gate_cancel.png", tr("Cancel"), grownUpGateButton('C'), [this] { fail(); });
         return true;
     }
     void onBack() override { fail(); }

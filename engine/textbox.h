@@ -38,6 +38,11 @@ public:
     /// Maximum length in user-perceived characters (grapheme clusters: a letter with its marks,
     /// an emoji sequence); a character is never cut in half. <= 0: no limit.
     void setMaxLength(int chars) { maxLength_ = chars; }
+    /// A touch this far beside or above/below the box (content units) still starts editing.
+    void setTouchMargin(float x, float y) {
+        touchMarginX_ = x;
+        touchMarginY_ = y;
+    }
     int getMaxLength() const { return maxLength_; }
     /// Maximum length in bytes of UTF-8, kept the same way (whole characters). <= 0: no limit.
     void setMaxBytes(int bytes) { maxBytes_ = bytes; }
@@ -66,6 +71,7 @@ public:
     void cleanup() override;
 
 private:
+    float touchMarginX_ = 0, touchMarginY_ = 0;
     TextBox() = default;
     bool initBox(Size size, const std::string& background);
     void refresh();
