@@ -72,7 +72,7 @@ std::string tryAgainText(double left) {
     char text[160];
     // TRANSLATORS: on the grown-ups' gate in place of the question while it stays closed after
     // three wrong answers; %d counts down the seconds. 780 px at 45.
-    std::snprintf(text, sizeof text, trn("Try again in %d second", "Try again in %d seconds", s), s);
+    std::snprintf(text, sizeof text, lang::trn("Try again in %d second", "Try again in %d seconds", s), s);
     return text;
 }
 
