@@ -218,4 +218,28 @@ expect store Pssword_1 3
 QA
 check card-pin "$work/card.store" "$work/card.qa" "5 5 5 5" "3 0 7 9" Pssword_1 Pssword_2 Pssword_3 Pssword_4
 
+# --- SIGTERM in the middle of a save: the save is finished, then the signal ends the game --
+dir=$work/term
+mkdir "$dir"
+printf 'wait 0.5\nwait 60\n' >"$work/term.qa"
+strace -f -qq -o /dev/null -e trace=$renames -e inject=$renames:delay_enter=2000000:when=1 \
+    "$tavrin" --headless --script "$work/term.qa" --data-dir "$dir" >/dev/null 2>&1 &
+tracer=$!
+for _ in $(seq 200); do
+    [ -e "$dir/store.tmp" ] && break
+    sleep 0.05
+done
+game=$(pgrep -P "$tracer" | head -1)
+if [ -z "$game" ] || [ ! -e "$dir/store.tmp" ]; then
+    fail "term: the first save did not start"
+else
+    kill -TERM "$game"
+    wait "$tracer"
+    code=$?
+    [ "$code" = 143 ] || fail "term: the game did not end by SIGTERM (exit $code)"
+    got=$(valuesOf "$dir/store" isGameLaunchFirstTime Current_Balence 2>/dev/null)
+    [ "$got" = "1 0" ] || fail "term: the save under way when SIGTERM came was lost ('$got')"
+    [ "$failures" = 0 ] && echo "term: a save under way when SIGTERM came was finished first"
+fi
+
 [ "$failures" = 0 ] || exit 1

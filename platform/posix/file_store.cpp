@@ -251,16 +251,21 @@ FileStore::FileStore(std::string dir) : dir_(std::move(dir)) {
 FileStore::~FileStore() {
     if (!writer_) return;
     if (dirty_) stage();
-    if (writer_->signals) {
-        for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
-        gSignalPipe = -1;
-    }
     {
         std::lock_guard<std::mutex> lock(writer_->m);
         writer_->stop = true;
     }
     writer_->poke('q');
-    writer_->thread.join();
+    writer_->thread.join();  // a signal meanwhile still waits for the last write
+    if (writer_->signals) {
+        for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+        gSignalPipe = -1;
+        // One that came after the writer's last look: it takes its own action now.
+        char got[64];
+        for (ssize_t n; (n = ::read(writer_->wake[0], got, sizeof got)) > 0;)
+            for (ssize_t i = 0; i < n; ++i)
+                if (signalSlot(got[i]) >= 0) ::raise(got[i]);
+    }
     ::close(writer_->wake[0]);
     ::close(writer_->wake[1]);
 }
