@@ -115,7 +115,7 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
                              "the entry as it was is kept as \"%s\"\n",
                              read.skipped, read.skipped == 1 ? "" : "s", key_.c_str(),
                              read.skipped == 1 ? "is" : "are", aside.c_str());
-                flush();
+                write();  // the lines read, in place of the entry kept aside
             } else {
                 std::fprintf(
                     stderr,
@@ -162,7 +162,7 @@ void LocalStorageStore::syncFromStorage() {
         return mine->second != was->second;
     };
     for (const auto& [k, v] : values_)
-        if (changedHere(k)) merged[k] = v;
+        if (changedHere(k) || !theirs.count(k)) merged[k] = v;  // a line theirs lacks is not a removal
     for (const auto& [k, v] : base_)
         if (!values_.count(k)) merged.erase(k);  // removed here
     values_ = std::move(merged);
@@ -172,7 +172,12 @@ void LocalStorageStore::syncFromStorage() {
 
 bool LocalStorageStore::flush() {
     if (blocked_) return false;
+    if (values_ == base_ && persistent_) return true;  // nothing changed here since the last read or save
     syncFromStorage();
+    return write();
+}
+
+bool LocalStorageStore::write() {
     const std::string text = eng::serializeStoreText(values_, foreign_, version_);
     if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
         persistent_ = false;

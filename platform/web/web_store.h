@@ -31,6 +31,8 @@ public:
 
 private:
     void warnOnce(const std::string& what);
+    /// Writes the values to the entry; false if the browser refused.
+    bool write();
     std::string key_, quarantined_;
     std::string lastText_;               // the entry as last read or written here
     std::map<std::string, Value> base_;  // the values it holds

@@ -205,7 +205,7 @@ async function mouseFlow(browser) {
   await clickDesign(page, [575, 140]);
   check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the grown-ups\' gate');
   const first = await gateAnswer(page);
-  check(first >= 36 && first <= 81, `the gate asks a multiplication of 6..9 (answer ${first})`);
+  check(first >= 36 && first <= 171, `the gate asks a multiplication of 12..19 by 3..9 (answer ${first})`);
   await page.screenshot({ path: path.join(outDir, 'gate.png') });
   await typeOnGate(page, first + 1);
   await waitGame(page, 0.3);
