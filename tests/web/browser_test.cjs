@@ -366,18 +366,21 @@ async function mouseFlow(browser) {
   check(goodbye && f1 === f2, `yes shows the goodbye page and stops the game (frames ${f1} -> ${f2})`);
   await page.screenshot({ path: path.join(outDir, 'goodbye.png') });
 
-  // A saved game that cannot be read is kept aside, and the game starts afresh.
-  await page.evaluate((k) => {
+  // A saved game with a line that cannot be read is kept aside as it was, and the rest of it
+  // (the balance) is kept.
+  const damaged = 'tavrin-store 1\ni Current_Balence 2500\nb isMusicOn maybe\nb isGameLaunchFirstTime 1\nend\n';
+  await page.evaluate(([k, text]) => {
     localStorage.clear();
-    localStorage.setItem(k, 'tavrin-store 1\nb isMusicOn maybe\nend\n');
-  }, STORE);
+    localStorage.setItem(k, text);
+  }, [STORE, damaged]);
   await load(page);
   const kept = await page.evaluate((k) => ({
     aside: localStorage.getItem(k + '.unreadable-1'),
     fresh: localStorage.getItem(k),
   }), STORE);
-  check(kept.aside === 'tavrin-store 1\nb isMusicOn maybe\nend\n', 'an unreadable saved game is kept aside');
-  check(kept.fresh && kept.fresh.split('\n').includes('b isMusicOn 1'), 'and a fresh one is written');
+  check(kept.aside === damaged, 'a saved game with a bad line is kept aside');
+  check(kept.fresh && kept.fresh.split('\n').includes('i Current_Balence 2500') && !kept.fresh.includes('maybe'),
+        `and the rest of it is kept (${JSON.stringify(kept.fresh)})`);
   await context.close();
 }
 
