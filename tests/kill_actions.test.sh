@@ -9,6 +9,8 @@ set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
 export LC_ALL=C
+# LeakSanitizer cannot work under ptrace: a sanitized build is traced without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 command -v strace >/dev/null || {
     echo "FAIL: strace is missing (tools/deps.sh test installs it)" >&2
     exit 1
