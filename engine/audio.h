@@ -68,6 +68,8 @@ public:
     /// Known clip names and lengths (seconds).
     void setVoiceClip(const std::string& name, double seconds);
     bool hasVoiceClip(const std::string& name) const { return clipLengths_.count(name) != 0; }
+    /// Forgets every clip (before the clips of another language are read).
+    void clearVoiceClips() { clipLengths_.clear(); }
     /// Says a phrase: its clips one after the other, cutting what is being said. Unknown clip
     /// names are left out.
     void speak(const std::vector<std::string>& clips);

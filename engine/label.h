@@ -27,6 +27,12 @@ public:
     void setColor(Color3B c) override;
     void setAlignment(TextHAlignment h, TextVAlignment v = TextVAlignment::Top);
     float getFontSize() const { return size_; }
+    /// The widest the label may be, in its own units (0: no limit): a longer text is drawn
+    /// smaller, keeping its proportions, so it stays inside its art.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+    /// How much the text was shrunk to keep within the maximum width (1: not at all).
+    float getFitScale() const { return fitScale_; }
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
 
 private:
@@ -39,6 +45,9 @@ private:
     Texture* texture_ = nullptr;  // made when first drawn
     bool stale_ = false;          // texture_ is still to be made
     uint8_t textAlpha_ = 255;     // alpha of setTextColor
+    float maxWidth_ = 0;
+    float fitScale_ = 1;
+    void fitToMaxWidth();
 };
 
 /// Font lookup and rasterisation shared by labels and the text box.

@@ -5,9 +5,10 @@
 #        tools/deps.sh PACKAGE...     just these packages
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libstb-dev libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
-       libfribidi-dev libfontconfig-dev)
+       libfribidi-dev libfontconfig-dev gettext)
 test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool
-      imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3 unicode-data python3-pil)
+      imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3 unicode-data python3-pil
+      python3-icu)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   test) want=("${build[@]}" "${test[@]}") ;;

@@ -21,6 +21,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+import lang_words as L
+from lang_words import _
 from tavrin_mark import piggy_coin
 
 W, H = 768, 1024
@@ -108,7 +110,8 @@ def text(x, y, s, size, fill=WHITE, stroke=None, sw=0, anchor="middle", extra=""
     if stroke:
         st = (f' stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" '
               f'paint-order="stroke"')
-    return (f'<text x="{x}" y="{y}" {FONT} font-size="{size}" fill="{fill}" '
+    font = FONT if L.current() == "en" else f'font-family="{L.family()}" font-weight="700"'
+    return (f'<text x="{x}" y="{y}" {font} font-size="{size}" fill="{fill}" '
             f'text-anchor="{anchor}"{st} {extra}>{s}</text>')
 
 
@@ -157,6 +160,25 @@ def card_plate_svg():
 
 def card_plate_defs():
     return vgrad("cpg", "#ffb86b", ORANGE)
+
+
+# The sign on the bank notes and the receipt: "$" in the base pictures, each currency's own in
+# assets/currency/CODE/ (the narrow sign CLDR gives, as a child sees it on real money).
+SIGN = "$"
+CURRENCY_SIGNS = [("USD", "$"), ("EUR", "\u20ac"), ("GBP", "\u00a3"), ("BRL", "R$"), ("RUB", "\u20bd"),
+                  ("INR", "\u20b9"), ("CNY", "\u00a5"), ("EGP", "E\u00a3"), ("SAR", "\ufdfc"), ("AED", "AED"),
+                  ("MXN", "$"), ("ARS", "$"), ("COP", "$"), ("CAD", "$"), ("CHF", "CHF"), ("MAD", "MAD")]
+
+
+def sign_size(sign, size, max_w):
+    """`size`, smaller for a sign of several letters so it keeps within `max_w`."""
+    if sign == "$":
+        return size
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
+    while size > 6 and font.getlength(sign) > max_w:
+        size -= 1
+        font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
+    return size
 
 
 def printer_plate_svg():
@@ -458,6 +480,11 @@ def receipt_strip():
     return render(svg_doc(w, h, body), w, h)
 
 
+def fitted(word, max_w, size):
+    """The size a translated word is drawn at (English as drawn before)."""
+    return size if L.current() == "en" else L.fit(word, max_w, size)
+
+
 def receipt_sheet():
     """The printed receipt at (670, 675): 130 x 180.  Its top 64 px lie under the
     printer plate, so the printing starts below that."""
@@ -467,13 +494,16 @@ def receipt_sheet():
         f'<g filter="url(#rs)"><path d="M5 0 H125 V{h - 4} {teeth} L5 {h - 4} Z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>'
         + text(65, 84, "TAVRIN BANK", 16, INK)
-        + text(65, 102, "RECEIPT", 14, "#7a6a8a")
+        # TRANSLATORS: the printed receipt's heading; 110 pixels at 14.
+        + text(65, 102, _("RECEIPT"), fitted(_("RECEIPT"), 110, 14), "#7a6a8a")
         + '<path d="M14 111 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
-        + text(16, 128, "CASH", 13, INK, anchor="start")
-        + text(114, 128, "$", 13, MONEY_DARK, anchor="end")
+        # TRANSLATORS: a line of the receipt: the money paid out; 80 pixels at 13.
+        + text(16, 128, _("CASH"), fitted(_("CASH"), 80, 13), INK, anchor="start")
+        + text(114, 128, SIGN, 13, MONEY_DARK, anchor="end")
         + '<path d="M16 138 H80" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
         + '<path d="M14 146 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
-        + text(65, 162, "THANK YOU", 14, CORAL)
+        # TRANSLATORS: the receipt's last line; 110 pixels at 14.
+        + text(65, 162, _("THANK YOU"), fitted(_("THANK YOU"), 110, 14), CORAL)
     )
     defs = shadow_filter("rs", 2, 1, 2, 0.25)
     return render(svg_doc(w, h, body, defs), w, h)
@@ -488,11 +518,11 @@ def note_svg(w, h):
         f'stroke="{MONEY_DARK}" stroke-width="3"/>'
         f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{h * 0.36:.1f}" ry="{h * 0.36:.1f}" '
         f'fill="#a5e3a8" stroke="{MONEY_DARK}" stroke-width="3"/>'
-        + text(w / 2, h / 2 + h * 0.21, "$", round(h * 0.62), MONEY_DARK)
+        + text(w / 2, h / 2 + h * 0.21, SIGN, sign_size(SIGN, round(h * 0.62), h * 0.6), MONEY_DARK)
         + text(30, 36, "100", 22, WHITE, MONEY_DARK, 4)
         + text(w - 30, h - 18, "100", 22, WHITE, MONEY_DARK, 4)
-        + text(w - 30, 36, "$", 20, "#a5e3a8")
-        + text(30, h - 18, "$", 20, "#a5e3a8")
+        + text(w - 30, 36, SIGN, sign_size(SIGN, 20, 30), "#a5e3a8")
+        + text(30, h - 18, SIGN, sign_size(SIGN, 20, 30), "#a5e3a8")
     )
 
 
@@ -544,10 +574,14 @@ def notice_message():
     """The notice text picture: 440 x 200, white words with a dark outline and a
     shopping bag, readable on any panel colour."""
     w, h = 440, 200
+    # TRANSLATORS: the cash machine's notice in three lines ("You have lots" / "of money!" /
+    # "Go shopping?") beside a shopping bag; each line at most 290 pixels at 40.
+    lines = [_("You have lots"), _("of money!"), _("Go shopping?")]
+    size = 40 if L.current() == "en" else min(L.fit(t, 290, 40) for t in lines)
     body = (
-        text(288, 56, "You have lots", 40, WHITE, INK, 9)
-        + text(270, 112, "of money!", 40, WHITE, INK, 9)
-        + text(288, 176, "Go shopping?", 40, SUN, INK, 9)
+        text(288, 56, lines[0], size, WHITE, INK, 9)
+        + text(270, 112, lines[1], size, WHITE, INK, 9)
+        + text(288, 176, lines[2], size, SUN, INK, 9)
     )
     img = render(svg_doc(w, h, body), w, h)
     bag = emoji("\U0001F6CD", 124)
@@ -571,6 +605,24 @@ def main(argv):
         save(frame, out_dir, f"Doller_note_{i}.png")
     save(arrow(), out_dir, "earrow_1.png")
     save(notice_message(), out_dir, "notice_2.png")
+    # The words once more in every other language; the notes and the receipt in every currency.
+    global SIGN
+    # (A language's receipt names no currency: its folder comes before the currency's.)
+    SIGN = ""
+    for tag in L.LANGS:
+        L.use(tag)
+        save(notice_message(), L.out_dir(out_dir), "notice_2.png")
+        save(receipt_sheet(), L.out_dir(out_dir), "2_recipt.png")
+    L.use("en")
+    L.write_fit_log(out_dir, "gen_atm")
+    for code, sign in CURRENCY_SIGNS:
+        SIGN = sign
+        cur_dir = os.path.join(out_dir, "currency", code)
+        os.makedirs(cur_dir, exist_ok=True)
+        if code != "USD":
+            for i, frame in enumerate(note_frames(), start=1):
+                save(frame, cur_dir, f"Doller_note_{i}.png")
+    SIGN = "$"
     return 0
 
 

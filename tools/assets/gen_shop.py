@@ -21,6 +21,9 @@ import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+import lang_words as L
+from lang_words import _
+
 INK = "#3b2a4a"
 SKY, DEEP_SKY, GRASS, SUN = "#6ec6ff", "#3a8dde", "#7ed957", "#ffd23f"
 ORANGE, CORAL, PINK, PURPLE = "#ff9f43", "#ff6b6b", "#ff8fc7", "#a66cff"
@@ -672,29 +675,37 @@ def make_girl(out):
 
 def make_notice(out):
     w, h = 420, 200
+    atm_word = _("ATM")
+    atm_size = 22 if L.current() == "en" else L.fit(atm_word, 64, 22)
     atm = (f'<g transform="translate(14 52)" filter="url(#shadow)">'
            f'<rect x="0" y="0" width="96" height="134" rx="14" fill="{TEAL}" stroke="{INK}" '
            f'stroke-width="5"/>'
            f'<rect x="14" y="14" width="68" height="44" rx="6" fill="{SKY}" stroke="{INK}" '
            f'stroke-width="4"/>'
-           f'<text x="48" y="45" font-family="Quicksand" font-weight="bold" font-size="22" '
-           f'text-anchor="middle" fill="#ffffff">ATM</text>'
+           f'<text x="48" y="45" font-family="{L.family()}" font-weight="bold" font-size="{atm_size}" '
+           f'text-anchor="middle" fill="#ffffff">{esc(atm_word)}</text>'
            f'<rect x="18" y="70" width="60" height="10" rx="5" fill="{INK}"/>'
            f'<rect x="22" y="76" width="52" height="40" rx="4" fill="{GREEN}" stroke="{DARK_GREEN}" '
            f'stroke-width="3"/>'
            f'<text x="48" y="106" font-family="Quicksand" font-weight="bold" font-size="26" '
            f'text-anchor="middle" fill="#ffffff">$</text></g>')
-    line1 = "Not enough money!"
-    s1 = 40
-    while text_width(line1, s1) > w - 20:
-        s1 -= 1
-    lines2 = ["Get cash from", "the ATM?"]
-    s2 = 36
-    while max(text_width(t, s2) for t in lines2) > w - 140:
-        s2 -= 1
+    # TRANSLATORS: the shop's notice: a first line of 400 pixels at 40, then two lines
+    # ("Get cash from" / "the ATM?") of 280 pixels at 36 beside a cash machine.
+    line1 = _("Not enough money!")
+    lines2 = [_("Get cash from"), _("the ATM?")]
+    if L.current() == "en":
+        s1 = 40
+        while text_width(line1, s1) > w - 20:
+            s1 -= 1
+        s2 = 36
+        while max(text_width(t, s2) for t in lines2) > w - 140:
+            s2 -= 1
+    else:
+        s1 = L.fit(line1, w - 20, 40)
+        s2 = min(L.fit(t, w - 140, 36) for t in lines2)
 
     def txt(x, y, size, t, anchor="middle"):
-        return (f'<text x="{x}" y="{y}" font-family="Quicksand" font-weight="bold" '
+        return (f'<text x="{x}" y="{y}" font-family="{L.family()}" font-weight="bold" '
                 f'font-size="{size}" text-anchor="{anchor}" fill="#ffffff" stroke="{INK}" '
                 f'stroke-width="{size / 5.5:.1f}" stroke-linejoin="round" paint-order="stroke">'
                 f'{esc(t)}</text>')
@@ -712,6 +723,11 @@ def main(argv):
         make_background(s, out)
     make_girl(out)
     make_notice(out)
+    for tag in L.LANGS:
+        L.use(tag)
+        make_notice(L.out_dir(out))
+    L.use("en")
+    L.write_fit_log(out, "gen_shop")
 
 
 if __name__ == "__main__":
