@@ -4,6 +4,7 @@
 #include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -138,6 +139,7 @@ bool level_2::init() {
     okButton = addSprite(noticeLayer, "ok_btn.png", at(255, 700), 90);
     cancelButton = addSprite(noticeLayer, "cencel_btn.png", at(255, 320), 90);
 
+    drawnSideways = true;
     touchLocked = true;
     scheduleOnce("girl_animation", 1.0, [this] { girl_animation(); });
     return true;
@@ -151,11 +153,29 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = touchPoint(touches);
     Vec2 q = shopLayer->convertToNodeSpace(touches.front()->getLocation());
+    // The notice's buttons take 25 more around their picture (the panel has room).
+    auto area = [&](Sprite* button) {
+        Rect r = taps::hitArea(button);
+        if (button != okButton && button != cancelButton) return r;
+        const float m = 25 * designScale();
+        return Rect(r.minX() - m, r.minY() - m, r.size.width + 2 * m, r.size.height + 2 * m);
+    };
     auto hit = [&](Sprite* button) {
-        return button->getBoundingBox().containsPoint(p) && !touchLocked && button->isVisible();
+        return area(button).containsPoint(p) && !touchLocked && button->isVisible();
+    };
+    // A button the lock holds off answers the tap; nothing else happens.
+    auto answered = [&](std::initializer_list<Sprite*> buttons) {
+        if (!touchLocked || pickedShop > 0) return false;
+        for (Sprite* b : buttons)
+            if (b->isVisible() && area(b).containsPoint(p)) {
+                taps::answerIgnored(b);
+                return true;
+            }
+        return false;
     };
 
     if (noticeOpen) {
+        if (answered({okButton, cancelButton})) return;
         if (hit(okButton)) {
             lock(0.5);
             playEffect("tap button.mp3");
@@ -170,6 +190,7 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
         return;
     }
 
+    if (answered({backButton, nextButton})) return;
     if (hit(backButton)) {
         previousShop();
     } else if (hit(nextButton)) {
@@ -180,8 +201,13 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     }
 
     for (int s = 1; s <= kShops; ++s)
-        for (int k = 1; k <= kItems; ++k)
-            if (itemSprites[s][k]->getBoundingBox().containsPoint(q) && !touchLocked) touchItem(s, k, p);
+        for (int k = 1; k <= kItems; ++k) {
+            if (!itemSprites[s][k]->getBoundingBox().containsPoint(q)) continue;
+            if (!touchLocked)
+                touchItem(s, k, p);
+            else if (pickedShop == 0 && touchListener->isEnabled())
+                taps::answerIgnored(itemSprites[s][k]);
+        }
 }
 
 void level_2::previousShop() {

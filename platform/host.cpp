@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "app/Language.h"
+#include "app/ScreenFrame.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -96,6 +97,8 @@ int runGame(Services& services, Loop& loop) {
     eng::Store::setInstance(nullptr);
     return code;
 }
+
+bool presentTurned(eng::Size size) { return size.width > size.height && shownScreenDrawnSideways(); }
 
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

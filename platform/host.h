@@ -118,6 +118,10 @@ public:
 /// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
 
+/// True when a window or viewport of `size` shows the design area turned (eng::View::setTurned):
+/// it is wider than tall and the screen drawn now is drawn for a phone on its side (the shop).
+bool presentTurned(eng::Size size);
+
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
 void logToStderr();
 

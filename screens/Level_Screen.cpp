@@ -6,6 +6,7 @@
 #include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -109,7 +110,15 @@ void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
             return;
         }
     }
-    if (homeButton->getBoundingBox().containsPoint(p)) goHome();
+    if (homeButton->getBoundingBox().containsPoint(p)) {
+        goHome();
+        return;
+    }
+    // The home button still on its way to its corner answers a tap at its place.
+    const Vec2 rest = at(60, 965);
+    const Size s = homeButton->getContentSize();
+    const float w = s.width * 0.6f * designX(1), h = s.height * 0.6f * designY(1);
+    if (Rect(rest.x - w / 2, rest.y - h / 2, w, h).containsPoint(p)) taps::answerIgnored(homeButton);
 }
 
 void Level_Screen::openLevel(int index) {

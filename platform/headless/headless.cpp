@@ -408,11 +408,21 @@ private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         if (d.isAnimating()) d.tick(kFrame);
+    }
+
+    // A landscape window shows a screen drawn sideways turned upright, as the desktop and the
+    // browser do; design points (taps, prints) stay the same.
+    void syncTurn() {
+        if (platform_) return;  // a desktop window turns for itself
+        if (eng::View* view = eng::Director::instance().getView())
+            view->setTurned(platform::presentTurned({float(width_), float(height_)}));
     }
 
     void touch(eng::TouchPhase phase, const qa::Command& c) {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         eng::Vec2 px = d.getView() ? d.getView()->designToView({c.x, c.y}) : eng::Vec2{c.x, c.y};
         d.queueTouches(phase, {{0, px}});
     }
@@ -426,6 +436,7 @@ private:
             saved = platform_->screenshot(c.text);
         } else {
             eng::SoftwareRenderer r(width_, height_);
+            syncTurn();
             eng::Director::instance().drawFrame(r);
             saved = r.savePNG(c.text);
         }

@@ -192,16 +192,19 @@ public:
     /// The view's frame is the game's rectangle of the window (in the units of mouse events);
     /// the renderer draws into the same rectangle of its output (in pixels, which differ on a
     /// high-density screen). The window is titled with the view's name.
+    /// A landscape window shows the shop turned upright, in a 4:3 rectangle.
     void syncView() {
         if (!window_) return;
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        const SDL_Rect area = letterbox(w, h);
+        turned_ = platform::presentTurned({float(w), float(h)});
+        const SDL_Rect area = letterbox(w, h, turned_);
         input_.setGameArea(area);
         if (renderer_ && SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) == 0)
-            renderer_->setGameArea(letterbox(pw, ph));
+            renderer_->setGameArea(letterbox(pw, ph, turned_));
         eng::View* view = eng::Director::instance().getView();
         if (!view) return;
+        view->setTurned(turned_);
         view->setFrameSize({float(area.w), float(area.h)});
         SDL_SetWindowTitle(window_, view->getViewName().c_str());
     }
@@ -215,7 +218,7 @@ public:
     /// The game's part of the window, in window units.
     eng::Size gameSize() const {
         const eng::Size w = windowSize();
-        const SDL_Rect area = letterbox(int(w.width), int(w.height));
+        const SDL_Rect area = letterbox(int(w.width), int(w.height), turned_);
         return {float(area.w), float(area.h)};
     }
 
@@ -272,6 +275,7 @@ private:
             const double dt = interactive_ ? std::clamp(t - last_, 0.0, kLongestFrame) : kScriptFrame;
             last_ = t;
             d.tick(dt);
+            if (platform::presentTurned(windowSize()) != turned_) syncView();
             draw();
         } else {
             last_ = t;  // time while the game stands still is not game time
@@ -433,6 +437,7 @@ private:
     SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
+    bool turned_ = false;  // the view is turned (the shop in a landscape window)
     bool quit_ = false, redraw_ = false;
     bool wantBackground_ = false, inBackground_ = false;
 };

@@ -158,9 +158,13 @@ struct FtShaper::Impl {
         return true;
     }
 
-    /// The font for one cluster: the game font, fonts of the machine, the bundled fallbacks.
+    /// The font for one cluster: the game font, the bundled fallbacks, fonts of the machine.
     Face* faceFor(const std::u32string& cps, Face* game) {
         if (covers(game, cps)) return game;
+        if (!listed && listFallbacks) fallbacks = listFallbacks();
+        listed = true;
+        for (const std::string& path : fallbacks)
+            if (Face* f = open(path, 0); covers(f, cps)) return f;
         for (Face* f : systemFaces)
             if (covers(f, cps)) return f;
         if (system && !systemMisses.count(cps)) {
@@ -179,10 +183,6 @@ struct FtShaper::Impl {
             }
             systemMisses[cps] = true;
         }
-        if (!listed && listFallbacks) fallbacks = listFallbacks();
-        listed = true;
-        for (const std::string& path : fallbacks)
-            if (Face* f = open(path, 0); covers(f, cps)) return f;
         // None has all of it: the first with the base character, else the game font's boxes.
         const std::u32string base(1, cps.front());
         for (const std::string& path : fallbacks)

@@ -62,6 +62,14 @@ EM_JS(double, tavrin_random_seed, (), {
 // clang-format on
 
 // clang-format off
+// The page's viewport (CSS pixels), and the body class that gives the canvas the 4:3 shape of
+// the design area shown turned (index.html).
+EM_JS(double, tavrin_viewport_width, (), { return window.innerWidth; });
+EM_JS(double, tavrin_viewport_height, (), { return window.innerHeight; });
+EM_JS(void, tavrin_set_turned, (int turned), { document.body.classList.toggle("turned", !!turned); });
+// clang-format on
+
+// clang-format off
 EM_JS(void, tavrin_page_ready, (const char* title), {
     document.title = UTF8ToString(title);
     document.body.classList.add("tavrin-running");
@@ -141,7 +149,20 @@ void syncCanvasSize() {
     if (gRenderer) gRenderer->setViewport(bw, bh);
 }
 
+// A landscape viewport shows the shop turned upright: the canvas takes the 4:3 shape and the
+// view turns (touches through the same turn).
+bool gTurned = false;
+void syncTurn() {
+    const bool turned =
+        platform::presentTurned({float(tavrin_viewport_width()), float(tavrin_viewport_height())});
+    if (turned == gTurned) return;
+    gTurned = turned;
+    tavrin_set_turned(turned ? 1 : 0);
+    if (eng::View* view = eng::Director::instance().getView()) view->setTurned(turned);
+}
+
 void frame() {
+    syncTurn();
     syncCanvasSize();
     eng::Director& d = eng::Director::instance();
     double now = emscripten_get_now();
