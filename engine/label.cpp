@@ -461,7 +461,7 @@ void Label::rebuild() {
     // Only the size now; the glyphs are rasterised when the label is first drawn.
     if (texture_) texture_->release();
     texture_ = nullptr;
-    if (text::Shaper* shaper = text::shaper(); shaper && text::needsShaping(text_, font_)) {
+    if (text::Shaper* shaper = text::shaper(); usesShaper_ && shaper && text::needsShaping(text_, font_)) {
         texture_ = shapedText(*shaper, text_, font_, size_, h_);
         setContentSize(texture_ ? texture_->size() : Size{});
         stale_ = false;
@@ -480,6 +480,12 @@ void Label::fitToMaxWidth() {
     if (maxWidth_ <= 0 || cs.width <= maxWidth_) return;
     fitScale_ = maxWidth_ / cs.width;
     setContentSize({maxWidth_, cs.height * fitScale_});
+}
+
+void Label::setUsesShaper(bool on) {
+    if (on == usesShaper_) return;
+    usesShaper_ = on;
+    rebuild();
 }
 
 void Label::setMaxWidth(float width) {

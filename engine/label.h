@@ -33,6 +33,9 @@ public:
     float getMaxWidth() const { return maxWidth_; }
     /// How much the text was shrunk to keep within the maximum width (1: not at all).
     float getFitScale() const { return fitScale_; }
+    /// Whether text the label font cannot draw alone goes to the platform's shaper (on by
+    /// default); off for a label whose owner draws such text itself (the text box).
+    void setUsesShaper(bool on);
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
 
 private:
@@ -47,6 +50,7 @@ private:
     uint8_t textAlpha_ = 255;     // alpha of setTextColor
     float maxWidth_ = 0;
     float fitScale_ = 1;
+    bool usesShaper_ = true;
     void fitToMaxWidth();
 };
 

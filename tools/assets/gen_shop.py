@@ -251,9 +251,10 @@ def sign_place(s, items, labels):
     blocked += [(x - 54, y - 54, x + 54, y + 54) for x, y in items.values()]
     blocked += [(x - TAG_HW - 6, y - TAG_HH - 6, x + TAG_HW + 6, y + TAG_HH + 6)
                 for x, y in labels.values()]
-    name = SHOPS[s]["name"]
+    name = shop_name(s)
+    measure = text_width if L.current() == "en" else L.width
     for size in range(46, 26, -2):
-        w = text_width(name, size) + size * 1.7 + 30
+        w = measure(name, size) + size * 1.7 + 30
         h = size + 20
         best = None
         for cy in range(766 - h // 2, 110, -4):
@@ -265,6 +266,8 @@ def sign_place(s, items, labels):
                 if best is None or score > best[0]:
                     best = (score, cx, cy)
         if best:
+            if L.current() != "en":  # the plate is made around the name: logged for the check
+                L.fit(name, w - 30 - size * 1.7, size, "Shop_bg_%d.png" % s)
             return best[1], best[2], w, h, size
     raise SystemExit(f"no room for the sign of shop {s}")
 
@@ -370,14 +373,22 @@ def sign_svg(c, cx, cy, w, h, size):
             f'<rect x="{x0 + 14}" y="{y0 + 6}" width="{w - 28}" height="{h * 0.26:.1f}" '
             f'rx="{h * 0.13:.1f}" fill="#ffffff" opacity="0.4"/>'
             f'<rect x="{x0}" y="{y0 + h - 10}" width="{w}" height="5" fill="{INK}" opacity="0.15"/>'
-            f'<text x="{tx:.1f}" y="{sy + size * 0.36:.1f}" font-family="Quicksand" '
+            f'<text x="{tx:.1f}" y="{sy + size * 0.36:.1f}" font-family="{L.family()}" '
             f'font-weight="bold" font-size="{size}" text-anchor="middle" fill="#ffffff" '
             f'stroke="{INK}" stroke-width="{size / 6:.1f}" stroke-linejoin="round" '
-            f'paint-order="stroke">{esc(c["name"])}</text>')
+            f'paint-order="stroke">{esc(shop_name(c["number"]))}</text>')
+
+
+def shop_name(s):
+    # TRANSLATORS: the name plates of the six shops, as a shop for children would be called
+    # (fruit and vegetables, toys, clothes, sweets, school things, pets); about 300 pixels at 46.
+    names = {1: _("Fruit & Veg"), 2: _("Toys"), 3: _("Clothes"), 4: _("Sweets"), 5: _("School"), 6: _("Pets")}
+    return names[s]
 
 
 def make_background(s, out):
     c = dict(SHOPS[s])
+    c["number"] = s
     items, labels = shop_spots(s)
     cx, cy, w, h, size = sign_place(s, items, labels)
     body = [f'<rect width="{LAND_W}" height="{LAND_H}" fill="{c["wall"]}"/>',
@@ -677,6 +688,9 @@ def make_notice(out):
     w, h = 420, 200
     atm_word = _("ATM")
     atm_size = 22 if L.current() == "en" else L.fit(atm_word, 64, 22)
+    if atm_size < 12:  # a long word: the little machine goes without its sign
+        atm_word = ""
+        L.forget_last()
     atm = (f'<g transform="translate(14 52)" filter="url(#shadow)">'
            f'<rect x="0" y="0" width="96" height="134" rx="14" fill="{TEAL}" stroke="{INK}" '
            f'stroke-width="5"/>'
@@ -726,6 +740,8 @@ def main(argv):
     for tag in L.LANGS:
         L.use(tag)
         make_notice(L.out_dir(out))
+        for s in range(1, 7):
+            make_background(s, L.out_dir(out))
     L.use("en")
     L.write_fit_log(out, "gen_shop")
 

@@ -17,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import wave
 from multiprocessing import Pool
 
@@ -57,6 +58,9 @@ SPOKEN = {
     "your_name": pgettext("spoken", "Your name. Please type your name."),
     "your_pin": pgettext("spoken", "Your PIN. Please choose four numbers."),
     "not_enough_money": pgettext("spoken", "Not enough money! Get cash from the cash machine?"),
+    "press_clear": pgettext("spoken", "Press CLEAR, and try again."),
+    "type_new_pin": pgettext("spoken", "Type your new PIN."),
+    "your_new_pin_is": pgettext("spoken", "Your new PIN is"),
 }
 
 # How each language is spoken: ("espeak", voice) or ("festival", the voice's Scheme setup).
@@ -139,6 +143,9 @@ def synth(tag, text, raw, tmp):
         subprocess.run(["espeak-ng", "-v", voice, "-s", "150", "-w", raw, text], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     else:
+        if tag == "hi":
+            # The Hindi voice stops at a nukta (ड़, ज़): it says the letter without it.
+            text = unicodedata.normalize("NFD", text).replace("\u093c", "")
         path = os.path.join(tmp, "text.txt")
         with open(path, "w", encoding="utf-8") as fh:
             fh.write(text + "\n")

@@ -6,7 +6,7 @@ carries words once more into assets/lang/LL/ with the same file name and pixel s
 
 Words are measured with the font that draws them (PIL with libraqm, so joined and combining
 scripts measure as drawn) and shrunk to fit their space; every word drawn is written to
-assets/lang/fit.txt with its size and space, which tools/assets/check_fit.py measures again.
+assets/lang/fit-GENERATOR.txt with its size and space, which tools/assets/check_fit.py measures again.
 """
 import gettext
 import os
@@ -29,6 +29,7 @@ FONTS = {
     "hi": ("Noto Sans Devanagari", NOTO + "NotoSansDevanagari-Bold.ttf"),
     "zh-Hans": ("Noto Sans CJK SC", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"),
     "ar": ("Noto Sans Arabic", NOTO + "NotoSansArabic-Bold.ttf"),
+    "en-XA": ("Noto Sans", NOTO + "NotoSans-Bold.ttf"),  # every accented letter of the pseudo-language
 }
 
 _current = "en"
@@ -94,10 +95,17 @@ def width(text, size):
 def fit(text, max_w, size, picture="", lines=1):
     """Largest size <= `size` at which `text` is at most `max_w` wide; logged for the check."""
     size = int(size) if float(size).is_integer() else size
+    start = size
     while size > 8 and width(text, size) > max_w:
         size -= 1
-    _fit_log.append((_current, picture, size, max_w, text))
+    _fit_log.append((_current, picture, start, size, max_w, text))
     return size
+
+
+def forget_last():
+    """Takes the last fitted word out of the log (the picture draws it no more)."""
+    if _fit_log:
+        _fit_log.pop()
 
 
 def out_dir(base):
@@ -110,16 +118,12 @@ def out_dir(base):
 
 
 def write_fit_log(base, name):
-    """Appends this generator's words (not English) to base/lang/fit.txt, replacing its old lines."""
-    path = os.path.join(base, "lang", "fit.txt")
+    """Writes this generator's words (not English) to base/lang/fit-NAME.txt."""
+    path = os.path.join(base, "lang", "fit-%s.txt" % name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    old = []
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as fh:
-            old = [ln for ln in fh.read().splitlines() if ln and not ln.startswith("#") and ln.split("\t")[0] != name]
-    new = ["%s\t%s\t%s\t%s\t%s\t%s" % (name, tag, pic, size, max_w, text.replace("\t", " "))
-           for tag, pic, size, max_w, text in _fit_log if tag != "en"]
+    lines = sorted({"%s\t%s\t%s\t%s\t%s\t%s" % (tag, pic, start, size, max_w, text.replace("\t", " "))
+                    for tag, pic, start, size, max_w, text in _fit_log if tag != "en"})
     with open(path, "w", encoding="utf-8") as fh:
-        fh.write("# generator\tlanguage\tpicture\tfont size\tspace (px)\tword\n")
-        fh.write("\n".join(sorted(set(old + new))) + "\n")
+        fh.write("# language\tpicture\tEnglish font size\tfont size\tspace (px)\tword\n")
+        fh.write("\n".join(lines) + "\n")
     _fit_log.clear()
