@@ -3,7 +3,8 @@
 """Checks the voice's number words against ICU's spell-out rules (python3-icu, RBNF
 %spellout-numbering) for a table of numbers in every language.
 
-Usage: spell_icu.py SPELL_PRINT      (the tests/spell/spell_print program)
+Usage: spell_icu.py SPELL_PRINT [ASSETS]     (SPELL_PRINT: the tests/spell/spell_print program)
+With ASSETS, every piece must also have its clip in ASSETS/lang/LL/voice/clips_lang.txt.
 The pieces joined must give ICU's words once spaces, hyphens and soft hyphens are taken out
 (French "vingt-et-un" = "vingt" "et" "un"; German "ein\\u00adund\\u00adzwanzig"; Chinese by character).
 """
@@ -31,6 +32,14 @@ def main():
         out = subprocess.run([sys.argv[1], tag] + [str(n) for n in NUMBERS], capture_output=True, text=True,
                              check=True).stdout
         ours = dict(line.split("\t", 1) for line in out.splitlines())
+        if len(sys.argv) > 2:
+            with open("%s/lang/%s/voice/clips_lang.txt" % (sys.argv[2], tag), encoding="utf-8") as fh:
+                clips = {line.split(" ", 1)[0] for line in fh if not line.startswith("#")}
+            for n, words in ours.items():
+                for piece in words.split():
+                    if "n_" + piece.encode("utf-8").hex() not in clips:
+                        failures += 1
+                        print("%s %s: no clip says '%s'" % (tag, n, piece))
         for n in NUMBERS:
             want = rbnf.format(n)
             got = ours.get(str(n), "")

@@ -188,7 +188,8 @@ def printer_plate_svg():
         f'<rect x="2.5" y="2.5" width="{w - 5}" height="{h - 5}" rx="14" fill="url(#ppg)" '
         f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
         f'<rect x="9" y="7" width="{w - 18}" height="10" rx="5" fill="#ffffff" opacity="0.4"/>'
-        + text(w / 2 + 12, 42, "RECEIPT", 19, WHITE, INK, 4)
+        # TRANSLATORS: the label of the cash machine's receipt slot; 110 pixels at 19.
+        + text(w / 2 + 12, 42, _("RECEIPT"), fitted(_("RECEIPT"), 110, 19), WHITE, INK, 4)
         # a little receipt icon
         + f'<path d="M14 25 h18 v22 l-3 -3 l-3 3 l-3 -3 l-3 3 l-3 -3 l-3 3 z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>'
@@ -213,7 +214,8 @@ def cash_plate_svg():
                f'stroke-linejoin="round"')
         + f'<rect x="{x0 + 10}" y="{Y(y1) + 6}" width="{w - 20}" height="9" rx="4.5" '
         f'fill="#ffffff" opacity="0.4"/>'
-        + text(x0 + w / 2 + 18, Y(y1) + 36, "CASH", 24, WHITE, INK, 5)
+        # TRANSLATORS: the label of the cash machine's cash slot; 150 pixels at 24.
+        + text(x0 + w / 2 + 18, Y(y1) + 36, _("CASH"), fitted(_("CASH"), 150, 24), WHITE, INK, 5)
         # small note icon
         + f'<rect x="{x0 + 44}" y="{Y(y1) + 16}" width="36" height="22" rx="4" fill="{MONEY}" '
         f'stroke="{INK}" stroke-width="3"/>'
@@ -342,7 +344,7 @@ def machine_svg():
                  f'height="{gy1 - gy0 - 12}" rx="13" fill="none" stroke="#4f7fc4" '
                  f'stroke-width="2" opacity="0.6"/>')
     # bezel screws
-    bx0, _, bx1, _ = DISPLAY_BEZEL
+    bx0, _top, bx1, _bottom = DISPLAY_BEZEL
     for sx, sy in [(bx0 + 11, 762), (bx1 - 11, 762), (bx0 + 11, 464), (bx1 - 11, 464)]:
         parts.append(f'<circle cx="{sx}" cy="{Y(sy)}" r="3" fill="#7d8aa0"/>')
 
@@ -356,7 +358,8 @@ def machine_svg():
     # cash slot and keypad
     parts.append(cash_plate_svg())
     parts.append(keypad_picture_svg())
-    parts.append(text(300, Y(118), "PIN", 20, WHITE, INK, 5))
+    # TRANSLATORS: under the keypad picture of the cash machine; 120 pixels at 20.
+    parts.append(text(300, Y(118), _("PIN"), fitted(_("PIN"), 120, 20), WHITE, INK, 5))
 
     # lower right: friendly bank badge
     parts.append(f'<circle cx="630" cy="{Y(270)}" r="74" fill="{CREAM}" stroke="{INK}" '
@@ -611,6 +614,8 @@ def main(argv):
     SIGN = ""
     for tag in L.LANGS:
         L.use(tag)
+        save(level_3_atm(), L.out_dir(out_dir), "level_3_atm.png")
+        save(receipt_part(), L.out_dir(out_dir), "Resipat_part.png")
         save(notice_message(), L.out_dir(out_dir), "notice_2.png")
         save(receipt_sheet(), L.out_dir(out_dir), "2_recipt.png")
     L.use("en")
