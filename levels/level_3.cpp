@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_3.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -65,22 +66,29 @@ bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p
 constexpr float kGlassLeft = 96, kGlassRight = 510;
 
 // Hit areas of the display's texts: each takes its part of the glass, clear of its neighbours.
-// Menu options: whole rows 50 high.
+// Menu options: the glass under the title (696 down to 470) in four whole rows.
 Rect menuRow(int option) {
-    const float y = 660 - 50 * float(option - 1);
-    return {designX(kGlassLeft), designY(y - 25), designX(kGlassRight - kGlassLeft), designY(50)};
+    constexpr float kTop = 696, kBottom = 470, kRow = (kTop - kBottom) / 4;
+    const float y0 = kTop - kRow * float(option);
+    return {designX(kGlassLeft), designY(y0), designX(kGlassRight - kGlassLeft), designY(kRow)};
 }
-// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 80 high.
+// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 90 high under the title.
 Rect amountCell(int index) {
     const bool left = index % 2 == 1;
     const float x0 = left ? kGlassLeft : 303, x1 = left ? 303 : kGlassRight;
-    const float y0 = index <= 2 ? 550 : 470;
-    return {designX(x0), designY(y0), designX(x1 - x0), designY(80)};
+    const float y0 = index <= 2 ? 560 : 470;
+    return {designX(x0), designY(y0), designX(x1 - x0), designY(90)};
 }
-// "Yes" | "No": halves of a row 80 high under the question.
+// "Yes" | "No": halves of a row 90 high under the question.
 Rect answerCell(bool yes) {
     const float x0 = yes ? kGlassLeft : 297.5f, x1 = yes ? 297.5f : kGlassRight;
-    return {designX(x0), designY(520), designX(x1 - x0), designY(80)};
+    return {designX(x0), designY(515), designX(x1 - x0), designY(90)};
+}
+// A picture grown to 90 high about its centre (the card beside the slot, the card in the slot).
+Rect tallerTo90(const Node* node) {
+    Rect r = taps::hitArea(node);
+    const float h = std::max(r.size.height, designY(90));
+    return {r.minX(), r.midY() - h / 2, r.size.width, h};
 }
 // The notice's buttons: their picture and 25 around it (the panel has room).
 Rect noticeButton(const Node* button) {
@@ -101,10 +109,17 @@ void showForAWhile(Node* node, double seconds) {
     node->runAction(Sequence::create({Show::create(), DelayTime::create(seconds), Hide::create()}));
 }
 
+// "Please wait" has been said in this visit of the cash machine: the machine opened again for
+// another transaction is the same visit.
+bool gPleaseWaitSaid = false;
+bool gAnotherTransaction = false;
+
 }  // namespace
 
 bool level_3::init() {
     if (!Layer::init()) return false;
+    if (!gAnotherTransaction) gPleaseWaitSaid = false;
+    gAnotherTransaction = false;
 
     touchListener = EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
@@ -231,29 +246,38 @@ bool level_3::init() {
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
 
     watchDisplay();
-    readAloud::sayFirst(
-        readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue()), {"please_wait"}}));
+    readAloud::sayFirst(readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue())}));
     scheduleUpdate();
     return true;
 }
 
 void level_3::watchDisplay() {
     using readAloud::Phrase;
-    displayWatch.add(pleaseWaitLabel, Phrase{"please_wait"});
+    displayWatch.add(pleaseWaitLabel, [this] {
+        if (gPleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
+        gPleaseWaitSaid = true;
+        return Phrase{"please_wait"};
+    });
     displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
     const char* options[5] = {"choose_option", "balance_inquiry", "withdraw_cash", "mini_statement",
                               "pin_change"};
     for (int i = 0; i <= 4; ++i) displayWatch.add(menuLabels[i], Phrase{options[i]});
     displayWatch.add(amountLabels[0], Phrase{"choose_amount"});
     for (int j = 1; j <= 4; ++j)
-        displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
+        displayWatch.add(amountLabels[j], readAloud::dollars(100 * kNotesForAmount[j]));
     displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
     displayWatch.add(resultLabels[2], [] { return readAloud::dollars(balanceValue()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
-    displayWatch.add(amountLabels[5], Phrase{"take_cash"});
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);  // after the new balance
     displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
-    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+    // The question and its answers, once what is being said (the new PIN) has ended.
+    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"}, true);
+}
+
+void level_3::pleaseWait(double seconds) {
+    pleaseWaitSeconds = seconds;
+    showForAWhile(pleaseWaitLabel, seconds);
 }
 
 void level_3::update(double) { displayWatch.look(noticeOpen); }
@@ -349,7 +373,8 @@ void level_3::machineTap(Vec2 p) {
                 return;
             }
     // The card in the slot cannot be taken yet: it answers the tap.
-    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 && hits(cardInSlot, p)) {
+    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 &&
+        tallerTo90(cardInSlot).containsPoint(p)) {
         taps::answerIgnored(cardInSlot);
         return;
     }
@@ -358,6 +383,7 @@ void level_3::machineTap(Vec2 p) {
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[3]);
+        gAnotherTransaction = true;
         switchTo(ScreenId::CashMachine, 0.5);
     } else if (shownAndFree(anotherLabels[4])) {  // "No"
         touchLocked = true;
@@ -372,7 +398,7 @@ void level_3::machineTap(Vec2 p) {
     } else if (shownAndFree(menuLabels[2])) {  // "withdraw Cash"
         transaction = WithdrawCash;
         playEffect("click.mp3");
-        showForAWhile(pleaseWaitLabel, 2);
+        pleaseWait(2);
         for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
         for (int i = 0; i <= 4; ++i) showAfter(amountLabels[i], 2.2);
     } else if (shownAndFree(menuLabels[3])) {  // "Mini Statement"
@@ -388,13 +414,13 @@ void level_3::machineTap(Vec2 p) {
         pinComplete = false;
         for (int i = 0; i <= 4; ++i) menuLabels[i]->setVisible(false);
         newPinLabel->setVisible(true);
-    } else if (cardOutside->getOpacity() == 255 && hits(cardOutside, p)) {
+    } else if (cardOutside->getOpacity() == 255 && tallerTo90(cardOutside).containsPoint(p)) {
         playEffect("click.mp3");
         cardAction();
     } else if (receiptSheet->getOpacity() == 255 && hits(receiptSheet, p)) {
         receiptAction();
     } else if (arrowStep >= 4 &&
-               Rect(designX(215), designY(160), designX(160), designY(80)).containsPoint(p)) {
+               Rect(designX(215), designY(155), designX(160), designY(90)).containsPoint(p)) {
         openKeypad();
     } else if (hits(homeButton, p)) {
         playEffect("tap button.mp3");
@@ -421,7 +447,7 @@ void level_3::cardAction() {
                 noteSprites[n]->setPosition(at(300, 285));
             }
             scheduleOnce("doller_animation", 0.5, [this] { doller_animation(); });
-            showForAWhile(pleaseWaitLabel, notesLeft * 0.6);
+            pleaseWait(notesLeft * 0.6);
             for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0);
             cardOutside->setVisible(false);
             showAfter(amountLabels[5], notesLeft * 0.61);
@@ -532,7 +558,7 @@ void level_3::amountTap(int index) {
     for (int i = 0; i <= 4; ++i) amountLabels[i]->setVisible(false);
     notesLeft = kNotesForAmount[index];
     scheduleOnce("amount_SOund", 0.5, [this] { amount_SOund(); });
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     showAfter(resultLabels[3], 2);
     scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
 }
@@ -561,7 +587,7 @@ void level_3::comparePin() {
 }
 
 void level_3::showWrongPin() {
-    readAloud::say({"wrong_pin", "press_clear"});
+    readAloud::say({"wrong_pin", readAloud::kPause, "press_clear"});
     startClearPulse();
     // TRANSLATORS: top line of the cash machine after a wrong PIN, in two lines of 300 pixels
     // at 30 ("Please Enter Correct" / "PIN Code").
@@ -585,7 +611,7 @@ void level_3::pinAccepted() {
     hideDigits();
     hideAfter(enterPinLabel, 0);
     hideAfter(pressEnterLabel, 0);
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
     hideAfter(keypadLayer, 2);
 }
@@ -614,9 +640,9 @@ void level_3::showNewPin() {
     newPinLabel->setVisible(false);
     showForAWhile(newPinDoneLabel, kNewPinSeconds);
     newPinDoneLabel->setString(text);
-    readAloud::Phrase phrase{"your_new_pin_is"};
-    for (int i = 1; i <= 4; ++i) phrase.push_back(readAloud::number(pinDigits[i]).front());
-    readAloud::say(phrase);
+    std::string pin;
+    for (int i = 1; i <= 4; ++i) pin += std::to_string(int(pinDigits[i]));
+    readAloud::say(readAloud::join({{"your_new_pin_is", readAloud::kPause}, readAloud::digits(pin)}));
     for (int i = 1; i <= 4; ++i) showAfter(anotherLabels[i], kNewPinSeconds);
 }
 
@@ -667,7 +693,7 @@ void level_3::arrow_animation() {
 }
 
 void level_3::recipat_function() {
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     if (transaction == BalanceInquiry) {
         // The balance as it is now: a withdrawal earlier in this visit has changed it.
         resultLabels[2]->setString(storedBalance());
@@ -701,6 +727,8 @@ void level_3::doller_Count() {
         unlockAfter(0.5);
         addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
+        // Every note counted: the balance it has made.
+        readAloud::sayAfter(readAloud::join({{"new_balance_is"}, readAloud::dollars(balanceValue())}));
     } else {
         touchLocked = true;
         notesLeft -= 1;

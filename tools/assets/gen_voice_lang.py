@@ -53,7 +53,7 @@ SPOKEN = {
     "lots_of_money": pgettext("spoken", "You have lots of money! Go shopping?"),
     "you_have": pgettext("spoken", "You have"),
     "my_card": pgettext("spoken", "My card."),
-    "cash_machine": pgettext("spoken", "Cash machine."),
+    "atm": pgettext("spoken", "A T M."),
     "shop": pgettext("spoken", "Shop."),
     "your_name": pgettext("spoken", "Your name. Please type your name."),
     "your_pin": pgettext("spoken", "Your PIN. Please choose four numbers."),
@@ -61,6 +61,11 @@ SPOKEN = {
     "press_clear": pgettext("spoken", "Press CLEAR, and try again."),
     "type_new_pin": pgettext("spoken", "Type your new PIN."),
     "your_new_pin_is": pgettext("spoken", "Your new PIN is"),
+    "ask_grown_up": pgettext("spoken", "Ask a grown-up."),
+    "new_balance_is": pgettext("spoken", "Your new balance is"),
+    "update_your_pin": pgettext("spoken", "Update your PIN."),
+    "press_play": pgettext("spoken", "Press Play."),
+    "want_to_quit": pgettext("spoken", "Do you want to quit? Yes, or no?"),
 }
 
 # How each language is spoken: ("espeak", voice) or ("festival", the voice's Scheme setup).
