@@ -8,17 +8,16 @@ clips.txt. Festival speaks where Debian has a voice for the language, espeak-ng 
   ru                             Festival, festvox-ru (msu_ru_nsh_clunits)
   hi                             Festival, festvox-hi-nsk (iiit_hin_nsk_diphone)
 
-Clips are mono mp3 at 32 kbit/s, trimmed and brought to the English clips' loudness.
+Clips are mono mp3 at 32 kbit/s, cut to their speech and brought to the English clips' loudness
+(gen_voice.make_clip).
 Usage: gen_voice_lang.py [ASSETS_DIR] [LL...]
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import unicodedata
-import wave
 from multiprocessing import Pool
 
 import gen_voice
@@ -159,28 +158,16 @@ def synth(tag, text, raw, tmp):
 
 
 def make_clip(job):
-    tag, name, text, tail, out_dir = job
+    """One clip, cut, faded and levelled as gen_voice.py does the English ones."""
+    tag, name, text, out_dir = job
+    gen_voice.BITRATE = BITRATE
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
-        trimmed = os.path.join(tmp, "trimmed.wav")
-        final = os.path.join(tmp, "final.wav")
-        mp3 = os.path.join(tmp, "out.mp3")
-        decoded = os.path.join(tmp, "decoded.wav")
         synth(tag, text, raw, tmp)
-        gen_voice.run(["sox", "-D", raw, "-r", str(gen_voice.SR), "-c", "1", "-b", "16", trimmed, "highpass", "70",
-                       "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse"])
-        speech = gen_voice.read_wav(trimmed)
-        sr = gen_voice.SR
-        samples = [0.0] * int(gen_voice.LEAD * sr) + speech + [0.0] * int(tail * sr)
-        fade = int(0.005 * sr)
-        for i in range(min(fade, len(speech))):
-            samples[int(gen_voice.LEAD * sr) + i] *= i / fade
-        gen_voice.write_wav(final, gen_voice.level(samples))
-        gen_voice.run(["lame", "--quiet", "--noreplaygain", "-q", "2", "-m", "m", "-b", str(BITRATE), final, mp3])
-        shutil.copyfile(mp3, os.path.join(out_dir, name + ".mp3"))
-        gen_voice.run(["sox", mp3, decoded])
-        with wave.open(decoded, "rb") as w:
-            seconds = w.getnframes() / w.getframerate()
+        res = os.path.join(tmp, "rate.wav")
+        gen_voice.run(["sox", "-D", raw, "-r", str(gen_voice.SR), "-c", "1", "-b", "16", res, "highpass", "70"])
+        _, samples = gen_voice.read_wav(res)
+        seconds = gen_voice.make_clip(samples, os.path.join(out_dir, name + ".mp3"), tmp)
     return name, seconds, text
 
 
@@ -195,10 +182,9 @@ def main(argv):
         for old in os.listdir(voice_dir):
             if old.endswith(".mp3"):
                 os.remove(os.path.join(voice_dir, old))
-        jobs = [(tag, name, L.pgettext("spoken", text), gen_voice.TAIL_PHRASE, voice_dir)
-                for name, text in SPOKEN.items()]
-        jobs += [(tag, clip_name(p), p, gen_voice.TAIL_WORD, voice_dir) for p in number_pieces(tag)]
-        jobs += [(tag, name, text, gen_voice.TAIL_WORD, voice_dir) for name, text in currency_names(tag)]
+        jobs = [(tag, name, L.pgettext("spoken", text), voice_dir) for name, text in SPOKEN.items()]
+        jobs += [(tag, clip_name(p), p, voice_dir) for p in number_pieces(tag)]
+        jobs += [(tag, name, text, voice_dir) for name, text in currency_names(tag)]
         with Pool(4) as pool:
             results = pool.map(make_clip, jobs)
         lines = ["# clip seconds text (made by tools/assets/gen_voice_lang.py, %s)" % " ".join(VOICES[tag])]
