@@ -50,7 +50,7 @@ void say(unsigned long long u, Phrase& out) {
 
 bool isOn() {
     const eng::Store& s = store();
-    return !s.has(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);
+    return !s.hasBool(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);  // another type: missing
 }
 
 void setOn(bool on) {

@@ -536,7 +536,9 @@ void level_3::keyTap(int key) {
     } else if (key == kEnterKey) {
         if (!pinComplete) return;
         if (transaction == PinChange) {
-            for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            store().batch([&] {  // the new PIN lands whole
+                for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            });
             keptTaps.clear();
             hideDigits();
             keypadLayer->setVisible(false);

@@ -41,7 +41,11 @@ def main():
         m = re.search(r'^msgid (".*"(?:\n".*")*)', entry, re.M)
         msgid = "".join(re.findall(r'"(.*)"', m.group(1)))
         print("\n".join(ln for ln in entry.split("\n") if not ln.startswith("msgstr")))
-        print('msgstr "%s"\n' % pseudo(msgid))
+        plural = re.search(r'^msgid_plural "(.*)"$', entry, re.M)
+        if plural:
+            print('msgstr[0] "%s"\nmsgstr[1] "%s"\n' % (pseudo(msgid), pseudo(plural.group(1))))
+        else:
+            print('msgstr "%s"\n' % pseudo(msgid))
 
 
 main()
