@@ -97,17 +97,17 @@ eng::Store& store() { return eng::Store::instance(); }
 
 void storeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 std::string indexedKey(const char* fmt, int i) {

@@ -45,6 +45,7 @@ void playEffect(const char* file);
 
 /// The persistent store; every write is followed by a flush.
 eng::Store& store();
+/// Sets one value and saves it (inside a transaction: when the transaction ends).
 void storeBool(const char* key, bool v);
 void storeInt(const char* key, int v);
 void storeFloat(const char* key, float v);

@@ -30,6 +30,8 @@ constexpr KeyPlace kKeypad[16] = {
 };
 
 constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
+// The name box: 33 characters, and no more bytes than this (a name of emoji families fits).
+constexpr int kNameBytes = 1024;
 
 /// The digit a key enters, or -1 for keys that enter none.
 int digitOfKey(int key) {
@@ -72,6 +74,7 @@ bool level_1::init() {
     nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
+    nameBox->setMaxBytes(kNameBytes);
     nameBox->setTouchMargin(20, 16.5f);  // 421 x 90, within the card
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
@@ -159,6 +162,7 @@ void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
 // --- keypad -------------------------------------------------------------------------------
 
 void level_1::keyPressed(int key) {
+    eng::Store::Transaction press(store());  // what one key changes lands whole
     pressEffect(keySprites[key]);
     const int digit = digitOfKey(key);
     if (digit >= 0) {
@@ -195,6 +199,7 @@ void level_1::digitEntry(int digit) {
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         pinDigits[1] = digit;
         showDigit(1, digit);
+        readAloud::say({std::to_string(digit)});
         storeBool(placeKey(1).c_str(), true);
         storeBool(keys::password_reset, false);
         return;
@@ -204,6 +209,7 @@ void level_1::digitEntry(int digit) {
             pinDigits[p] = digit;
             storeBool(placeKey(p).c_str(), true);
             showDigit(p, digit);
+            readAloud::say({std::to_string(digit)});
             return;
         }
     }
@@ -213,7 +219,14 @@ void level_1::completionCheck() {
     for (int p = 1; p <= 4; ++p)
         if (!store().getBoolForKey(placeKey(p))) return;
     storeBool(keys::password_reset, true);
+    if (!entryComplete) readAloud::sayAfter(readAloud::digits(pinText()));  // the new PIN to remember
     entryComplete = true;
+}
+
+std::string level_1::pinText() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(pinDigits[p]);
+    return pin;
 }
 
 void level_1::showDigit(int place, int digit) {
@@ -223,8 +236,15 @@ void level_1::showDigit(int place, int digit) {
     pinDigitLabels[place]->setVisible(true);
 }
 
+std::string level_1::shownPin() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(store().getIntegerForKey(digitKey(p)));
+    return pin;
+}
+
 void level_1::password_chack() {
     if (!store().getBoolForKey(keys::password_reset)) {
+        eng::Store::Transaction places(store());
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         return;
     }
@@ -256,7 +276,10 @@ void level_1::next() {
     currentPage = PinPage;
     password_chack();
     playEffect("tap button.mp3");
-    readAloud::say({"your_pin"});
+    if (store().getBoolForKey(keys::password_reset))  // the PIN shown, digit by digit
+        readAloud::say(readAloud::join({{"your_pin", readAloud::kPause}, readAloud::digits(shownPin())}));
+    else
+        readAloud::say({"your_pin"});
     nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
                                             ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
     pinPage->runAction(MoveTo::create(0.5, at(0, 0)));

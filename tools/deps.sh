@@ -16,9 +16,9 @@ assets=(librsvg2-bin python3 python3-pil python3-fonttools pngquant sox libsox-f
 web=(emscripten nodejs npm brotli python3 python3-fonttools libstb-dev cmake ninja-build)
 # Fonts: DejaVu draws what the bundled fonts lack in the desktop tests (Georgian); the browser
 # test draws emoji in colour with Noto Color Emoji.
-test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils xdotool
+test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool
       imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3 unicode-data python3-pil
-      chromium fonts-dejavu-core fonts-noto-color-emoji git)
+      chromium fonts-dejavu-core fonts-noto-color-emoji git pocketsphinx pocketsphinx-en-us strace)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   assets) want=("${assets[@]}") ;;

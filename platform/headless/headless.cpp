@@ -575,7 +575,12 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
 
     platform::Services services;
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
-    services.store = std::make_unique<posix::FileStore>(dataDir);
+    {
+        auto store = std::make_unique<posix::FileStore>(dataDir);
+        store->writeBehind();
+        store->catchSignals();
+        services.store = std::move(store);
+    }
     services.seed = options.seed;
     {
         posix::LanguageChoice choice = posix::languageChoice(options.lang, false);
