@@ -264,8 +264,10 @@ void TextBox::refresh() {
     const bool empty = text_.empty();
     const std::string& shown = empty ? placeholder_ : text_;
     if (!label_) {
-        label_ = Label::createWithSystemFont(shown, font_, fontSize_);
+        label_ = Label::createWithSystemFont("", font_, fontSize_);
         if (!label_) return;
+        label_->setUsesShaper(false);  // the box draws such text itself, below
+        label_->setString(shown);
         label_->setAnchorPoint({0, 0.5f});
         addChild(label_);
     } else {

@@ -27,11 +27,12 @@ Sprite* addSprite(Node* parent, const char* file, Vec2 pos, float rotation, int 
     return s;
 }
 
-Label* addLabel(Node* parent, const char* text) {
+Label* addLabel(Node* parent, const char* text, float maxWidth) {
     Label* l = Label::createWithSystemFont(text, kFont, 30);
     l->setAlignment(TextHAlignment::Left, TextVAlignment::Top);
     l->setTextColor({255, 255, 255, 255});
     l->setRotation(90);
+    l->setMaxWidth(maxWidth);
     parent->addChild(l, 0);
     return l;
 }
@@ -93,7 +94,7 @@ bool level_2::init() {
             itemPrices[s][k] = 10 * randomInt(7, 10);
         }
         for (int k = 1; k <= kItems; ++k)
-            priceLabels[s][k] = addLabel(shopLayer, money::amount(itemPrices[s][k]).c_str());
+            priceLabels[s][k] = addLabel(shopLayer, money::amount(itemPrices[s][k]).c_str(), 95);
     }
     for (int s = 1; s <= kShops; ++s)
         for (int k = 1; k <= kItems; ++k) {
@@ -116,7 +117,7 @@ bool level_2::init() {
     nextButton = addSprite(this, "back.png", at(59, 150), 270);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(731, 76), 90);
-    balanceLabel = addLabel(this, money::amount(balance()).c_str());
+    balanceLabel = addLabel(this, money::amount(balance()).c_str(), 160);
     balanceLabel->setPosition(at(736, 81));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");

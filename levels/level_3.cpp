@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kDigitFont = "DUSTY Muffin.ttf";
+// The widest a text may be on the machine's display and in its top line.
+constexpr float kDisplayWidth = 330;
 constexpr Color3B kWhite{255, 255, 255};
 constexpr Color3B kRed{255, 0, 0};
 // Notes paid out for the amounts "100", "500", "1000", "2000".
@@ -37,6 +39,7 @@ constexpr int32_t kShopThreshold = 2000;
 Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
     Label* l = Label::createWithSystemFont(text, kFont, size);
     l->setColor(kWhite);
+    l->setMaxWidth(kDisplayWidth);
     l->setPosition(pos);
     l->setVisible(visible);
     parent->addChild(l, 0);
