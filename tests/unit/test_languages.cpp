@@ -166,6 +166,7 @@ TEST(Catalog, PluralExpressions) {
         {"n % 0", 1, -1},
         {"n +", 1, -1},
         {"(n", 1, -1},
+        {"n == 1 ? 0 : 1 extra", 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evalPluralExpression(c.expr, c.n), c.value) << c.expr << " n=" << c.n;
