@@ -37,6 +37,12 @@ private:
         return true;
     }
     long long ternary() {
+        // Deeper nesting than any language's rule is refused (and keeps the stack small).
+        if (++depth_ > 64 || !ok_) return ok_ = false, 0;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         long long c = logicalOr();
         if (eat("?")) {
             long long a = ternary();
@@ -115,7 +121,12 @@ private:
         }
     }
     long long unary() {
-        if (eat("!")) return !unary();
+        if (eat("!")) {
+            if (++depth_ > 64) return ok_ = false, 0;
+            const long long v = !unary();
+            --depth_;
+            return v;
+        }
         skip();
         if (eat("(")) {
             long long v = ternary();
@@ -139,6 +150,7 @@ private:
     std::string_view s_;
     long long n_;
     size_t pos_ = 0;
+    int depth_ = 0;
     bool ok_ = true;
 };
 

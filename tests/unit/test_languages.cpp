@@ -17,6 +17,7 @@
 #include "engine/ref.h"
 #include "engine/text_shaper.h"
 #include "engine/texture.h"
+#include "platform/posix/system_language.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ TEST(Catalog, PluralExpressions) {
         {"n % 0", 1, -1},
         {"n +", 1, -1},
         {"(n", 1, -1},
+        {"n == 1 ? 0 : 1 extra", 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evalPluralExpression(c.expr, c.n), c.value) << c.expr << " n=" << c.n;
@@ -320,6 +322,46 @@ TEST(ShapedLabels, OtherScriptsGoThroughTheShaperLineByLine) {
     eng::text::setShaper(nullptr);
     eng::AutoreleasePool::instance().drain();
     eng::assets::setRoot(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's languages from the session: LANGUAGE's list (unless the locale is C), then the
+// first of LC_ALL, LC_MESSAGES, LANG.
+TEST(SystemLanguages, FromTheEnvironmentAsGettextReadsIt) {
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    const struct {
+        const char *language, *lcAll, *lcMessages, *lang;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"es_MX:fr", nullptr, nullptr, "de_DE.UTF-8", {"es_MX", "fr", "de_DE.UTF-8"}},
+        {"es_MX:fr", nullptr, nullptr, "C.UTF-8", {}},  // gettext ignores LANGUAGE under C
+        {nullptr, "pt_BR.UTF-8", "ru_RU", "de_DE", {"pt_BR.UTF-8"}},
+        {nullptr, "", "ru_RU", "de_DE", {"ru_RU"}},
+        {nullptr, nullptr, nullptr, "POSIX", {}},
+        {"ar::zh_CN", nullptr, nullptr, "en_US", {"ar", "zh_CN", "en_US"}},
+    };
+    for (const auto& c : cases) {
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i])
+                ::setenv(names[i], values[i], 1);
+            else
+                ::unsetenv(names[i]);
+        }
+        EXPECT_EQ(posix::systemLanguages(), c.want) << (c.language ? c.language : "") << " / " << c.lang;
+    }
+    for (const char* n : names) ::unsetenv(n);
+    for (const auto& [n, v] : saved) ::setenv(n.c_str(), v.c_str(), 1);
+    // --lang is the one language of its run; without it the desktop asks the system, headless not.
+    EXPECT_EQ(posix::languageChoice("es", true).tags, std::vector<std::string>{"es"});
+    EXPECT_TRUE(posix::languageChoice("es", true).forced);
+    EXPECT_TRUE(posix::languageChoice("", false).tags.empty());
 }
 
 }  // namespace
