@@ -6,9 +6,10 @@
 # like boxes for missing glyphs.
 #   tests/desktop_names.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool xmodmap import compare convert; do
+for tool in Xvfb xdotool xmodmap import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 name="Юля"
@@ -26,7 +27,7 @@ if [ "${2:-}" != --in-x ]; then
             { echo "FAIL: the headless reference run failed" >&2; exit 1; }
         convert "$work/$ref.png" -crop 390x62+190+590 +repage "$work/$ref.box.png"
     done
-    xvfb-run -a -s "-screen 0 1024x1100x24" "$0" "$tavrin" --in-x "$work"
+    "$xvfb_run" 1024x1100x24 "$0" "$tavrin" --in-x "$work"
     exit $?
 fi
 
