@@ -5,14 +5,15 @@
 # saves at launch, and ends cleanly on SIGTERM.
 #   tests/desktop_datadir.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is missing (./test installs it)" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (./test installs it)" >&2; exit 1; }
 
 if [ "${2:-}" != --in-x ]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-datadir.XXXXXX")
     trap 'rm -rf "$work"' EXIT INT TERM
-    xvfb-run -a -s "-screen 0 800x800x24" "$0" "$tavrin" --in-x "$work"
+    "$xvfb_run" 800x800x24 "$0" "$tavrin" --in-x "$work"
     exit $?
 fi
 

@@ -6,16 +6,17 @@
 # window back. The window has the game's icon.
 #   tests/desktop_letterbox.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool xprop import convert; do
+for tool in Xvfb xdotool xprop import convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 
 if [ "${2:-}" != --in-x ]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-letterbox.XXXXXX")
     trap 'rm -rf "$work"' EXIT INT TERM
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$tavrin" --in-x "$work"
+    "$xvfb_run" 1920x1080x24 "$0" "$tavrin" --in-x "$work"
     exit $?
 fi
 

@@ -6,9 +6,10 @@
 # like boxes for missing glyphs.
 #   tests/desktop_names.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool xmodmap import compare convert; do
+for tool in Xvfb xdotool xmodmap import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 name="Юля"
@@ -26,7 +27,7 @@ if [ "${2:-}" != --in-x ]; then
             { echo "FAIL: the headless reference run failed" >&2; exit 1; }
         convert "$work/$ref.png" -crop 390x62+190+590 +repage "$work/$ref.box.png"
     done
-    xvfb-run -a -s "-screen 0 1024x1100x24" "$0" "$tavrin" --in-x "$work"
+    "$xvfb_run" 1024x1100x24 "$0" "$tavrin" --in-x "$work"
     exit $?
 fi
 
@@ -70,25 +71,36 @@ until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 120 ]; do # a loaded 
     tries=$((tries + 1))
 done
 grep -q "editBox .* DidBegin" "$log" || fail "clicking the name box did not start editing"
-xdotool windowfocus --sync "$wid" type --delay 80 "$name"
 # The letters arrive one by one (later on a loaded machine): look until the box shows them all.
-tries=0
-while :; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
-    near=$(rmse "$work/window.box.png" "$work/name.box.png")
-    far=$(rmse "$work/window.box.png" "$work/missing.box.png")
-    awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' && break
-    tries=$((tries + 1))
-    if [ $tries -ge 40 ]; then
-        if [ -n "${TAVRIN_KEEP_SHOTS:-}" ]; then
-            mkdir -p "$TAVRIN_KEEP_SHOTS"
-            cp "$work"/*.box.png "$TAVRIN_KEEP_SHOTS/"
+# Xvfb on a machine under heavy load has been seen to lose a key of xdotool's: the name is typed
+# afresh then, three times at most, and the pass says how often.
+typed=0
+matched=0
+while [ $typed -lt 3 ] && [ $matched = 0 ]; do
+    [ $typed -gt 0 ] && xdotool key --delay 50 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    xdotool windowfocus --sync "$wid" type --delay 80 "$name"
+    typed=$((typed + 1))
+    tries=0
+    while [ $tries -lt 30 ]; do
+        sleep 0.5
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
+        near=$(rmse "$work/window.box.png" "$work/name.box.png")
+        far=$(rmse "$work/window.box.png" "$work/missing.box.png")
+        if awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }'; then
+            matched=1
+            break
         fi
-        fail "the typed name does not look like $name (difference $near, to boxes $far)"
-    fi
+        tries=$((tries + 1))
+    done
 done
+if [ $matched = 0 ]; then
+    if [ -n "${TAVRIN_KEEP_SHOTS:-}" ]; then
+        mkdir -p "$TAVRIN_KEEP_SHOTS"
+        cp "$work"/*.box.png "$TAVRIN_KEEP_SHOTS/"
+    fi
+    fail "the typed name does not look like $name (difference $near, to boxes $far; typed $typed times)"
+fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-echo "desktop names: $name shows real glyphs (difference $near, to boxes $far)"
+echo "desktop names: $name shows real glyphs (difference $near, to boxes $far; typed $typed times)"

@@ -5,9 +5,10 @@
 # look like the headless ones, and without a sound device it plays silently, saying so once.
 #   tests/desktop_script.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run compare identify convert; do
+for tool in Xvfb compare identify convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-desktop-script.XXXXXX")
@@ -50,7 +51,7 @@ mkdir -p "$work/headless" "$work/window"
 start=$(date +%s.%N)
 (cd "$work/window" &&
     SDL_AUDIODRIVER=no-such-driver ASAN_OPTIONS=detect_leaks=0 \
-        xvfb-run -a -s "-screen 0 800x800x24" "$tavrin" --window 384x512 --script "$work/walk.qa" >out 2>err)
+        "$xvfb_run" 800x800x24 "$tavrin" --window 384x512 --script "$work/walk.qa" >out 2>err)
 code=$?
 end=$(date +%s.%N)
 [ "$code" -eq 0 ] || fail "the script in the window ended with exit code $code: $(cat "$work/window/err")"
@@ -85,7 +86,7 @@ for mode in default fullscreen; do
     flag=
     [ $mode = fullscreen ] && flag=--fullscreen
     (cd "$work/size-$mode" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-        xvfb-run -a -s "-screen 0 800x800x24" "$tavrin" $flag --script "$work/size.qa" >/dev/null 2>err) ||
+        "$xvfb_run" 800x800x24 "$tavrin" $flag --script "$work/size.qa" >/dev/null 2>err) ||
         fail "$mode window: $(cat "$work/size-$mode/err")"
 done
 size=$(identify -format '%wx%h' "$work/size-default/shot.png" 2>&1)
@@ -105,7 +106,7 @@ awk -v n="${near:-1}" 'BEGIN { exit !(n < 0.25) }' ||
 } >"$work/clock.qa"
 mkdir -p "$work/clock"
 (cd "$work/clock" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    xvfb-run -a -s "-screen 0 800x1100x24" "$tavrin" --window 768x1024 --script "$work/clock.qa" >/dev/null 2>err) ||
+    "$xvfb_run" 800x1100x24 "$tavrin" --window 768x1024 --script "$work/clock.qa" >/dev/null 2>err) ||
     fail "the script's frames in the window are not the headless frames: $(cat "$work/clock/err")"
 
 # A bad script is reported before any window opens.

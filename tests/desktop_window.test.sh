@@ -8,9 +8,10 @@
 # hidden and shown again (background / foreground) are part of the walk.
 #   tests/desktop_window.test.sh TAVRIN
 set -u
+xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool import compare convert; do
+for tool in Xvfb xdotool import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 
@@ -42,7 +43,7 @@ QA
         (cd "$work/ref-$size" && "$tavrin" --headless --window $size --script "$work/ref.qa" >/dev/null) ||
             { echo "FAIL: the headless reference run failed" >&2; exit 1; }
     done
-    xvfb-run -a -s "-screen 0 1024x1100x24" "$0" "$tavrin" --in-x "$work"
+    "$xvfb_run" 1024x1100x24 "$0" "$tavrin" --in-x "$work"
     exit $?
 fi
 
