@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+// The one file under platform/ that knows the game: it starts it and installs its questions.
 #include "host.h"
 
 #include <cstdio>
 
+#include "app/CommanBridge.h"
 #include "app/GameApp.h"
+#include "app/HostPolicy.h"
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/native.h"
@@ -68,12 +72,18 @@ int runGame(Services& services, Loop& loop) {
     // First: from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
+    if (!services.assetRoot.empty()) eng::assets::setRoot(services.assetRoot);
     eng::Store::setInstance(std::move(services.store));
     if (services.seed) eng::seedRandom(*services.seed);
-    if (services.installHost) services.installHost();
-    eng::plugin::install(std::move(services.review));
+    const bool hostActivity = bool(services.installHost);
+    if (hostActivity) {
+        services.installHost();
+        eng::plugin::install(std::move(services.review));
+        eng::plugin::setUrlOpener(services.openUrl);
+    } else {
+        tavrin::policy::install({services.quit, services.openUrl});
+    }
     eng::plugin::install(std::move(services.analytics));
-    eng::plugin::setUrlOpener(services.openUrl);
     eng::text::setShaper(std::move(services.textShaper));
 
     const int code = launchAndRun(loop);
@@ -84,14 +94,27 @@ int runGame(Services& services, Loop& loop) {
     eng::TextureCache::instance().clear();
     eng::AutoreleasePool::instance().drain();
     loop.close();
-    eng::plugin::setUrlOpener(nullptr);
     eng::text::setShaper(nullptr);
     eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    if (services.uninstallHost) services.uninstallHost();
+    if (hostActivity) {
+        eng::plugin::setUrlOpener(nullptr);
+        eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
+        if (services.uninstallHost) services.uninstallHost();
+    } else {
+        tavrin::policy::uninstall();
+    }
     eng::AudioEngine::instance().setBackend(nullptr);
     eng::Store::setInstance(nullptr);
     return code;
+}
+
+const char* hostActivityClass() { return AppActivityClassName; }
+
+HostEntry hostEntry(std::string_view name) {
+    if (name == "saveShareCallback") return &Java_org_tavrin_game_AppActivity_saveShareCallback;
+    if (name == "resetviewscale") return &Java_org_tavrin_game_AppActivity_resetviewscale;
+    if (name == "resetviewscale1") return &Java_org_tavrin_game_AppActivity_resetviewscale1;
+    return nullptr;
 }
 
 void logToStderr() {

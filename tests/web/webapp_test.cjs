@@ -53,9 +53,10 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(box.x + (x / 768) * box.width, box.y + ((1024 - y) / 1024) * box.height);
 }
 
-// The review prompt over the level select, answered "Later" (its middle button).
+// On the level select the review question is answered "later" by itself: no dialog shows.
 async function reviewLater(page) {
-  if (await waitFor(page, () => Module.overlayTexts().includes('Later'), null, 5000)) await tap(page, 384, 468);
+  await waitFor(page, ([k]) => (localStorage.getItem(k) || '').split('\n').includes('i isReviewCancle 2'), [STORE], 5000);
+  check((await page.evaluate(() => Module.overlayTexts())).length === 0, 'no rating dialog over the level select');
 }
 
 const storeLine = (page, line, timeout = 5000) => waitFor(
