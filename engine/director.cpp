@@ -2,6 +2,7 @@
 #include "director.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "action.h"
 #include "audio.h"
@@ -253,23 +254,33 @@ void Director::performInMainThread(std::string_view kind, std::function<void()> 
     work_.push_back({std::string(kind), std::move(fn)});
 }
 
+void Director::assertInputThread() {
+    claimMainThread();
+    assert(isMainThread() && "input is queued on the main thread only (performInMainThread hands work over)");
+}
+
 void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> points) {
+    assertInputThread();
     input_.push_back([this, phase, p = std::move(points)] { dispatcher_.dispatchTouches(phase, p); });
 }
 
 void Director::queueKey(int keyCode, bool pressed) {
+    assertInputThread();
     input_.push_back([this, keyCode, pressed] { dispatcher_.dispatchKey(keyCode, pressed); });
 }
 
 void Director::queueText(std::string utf8) {
+    assertInputThread();
     input_.push_back([this, t = std::move(utf8)] { dispatcher_.dispatchText(t); });
 }
 
 void Director::queueTextBackspace() {
+    assertInputThread();
     input_.push_back([this] { dispatcher_.dispatchTextBackspace(); });
 }
 
 void Director::queueTextReturn() {
+    assertInputThread();
     input_.push_back([this] { dispatcher_.dispatchTextReturn(); });
 }
 
