@@ -32,22 +32,38 @@ SUBSETS = {"fonts/CabinSketch-Bold.ttf": "U+0020-0040"}
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
-# Source files and the first screen that needs their assets (the launch reads its files before
-# the splash; the dialogs and the grown-ups' gate can show over the main menu and every screen
-# after it).
-SCREEN_SOURCES = {
+# Source files outside the screens and the first screen that needs their assets (the launch
+# reads its files before the splash; the dialogs and the grown-ups' gate can show over the main
+# menu and every screen after it). Each screen's own FOLDER/CLASS.cpp comes from the table.
+APP_SOURCES = {
     "app/GameApp.cpp": "SplashScreen",
     "app/GameDialog.cpp": "Main_Screen",
     "app/GrownUpGate.cpp": "Main_Screen",
     "app/GrownUpsCorner.cpp": "Main_Screen",
     "app/OverlayLayer.cpp": "Main_Screen",
-    "screens/SplashScreen.cpp": "SplashScreen",
-    "screens/Main_Screen.cpp": "Main_Screen",
-    "screens/Level_Screen.cpp": "Level_Screen",
-    "levels/level_1.cpp": "level_1",
-    "levels/level_2.cpp": "level_2",
-    "levels/level_3.cpp": "level_3",
 }
+SCREEN_TABLE = "app/ScreenTable.h"
+SCREEN_ROW = re.compile(r"^\s+X\(\s*(\w+),\s*(\w+),\s*([a-z]+),\s*(\w+)\s*\)", re.M)
+
+
+def read_screen_table(source):
+    """The rows of the screen table: [{"id", "class", "folder", "pack"}], in its order."""
+    path = source / SCREEN_TABLE
+    rows = [dict(zip(("id", "class", "folder", "pack"), m)) for m in SCREEN_ROW.findall(path.read_text())]
+    if not rows:
+        fail(f"{SCREEN_TABLE}: no row X(ID, CLASS, FOLDER, PACK)")
+    return rows
+
+
+def screen_sources(table):
+    """Source file -> the screen whose pack its assets must be in by then."""
+    names = {r["class"] for r in table}
+    for rel, screen in APP_SOURCES.items():
+        if screen not in names:
+            fail(f"make_site.py: {rel} is given the screen {screen}, which is not in {SCREEN_TABLE}")
+    sources = {f"{r['folder']}/{r['class']}.cpp": r["class"] for r in table}
+    sources.update(APP_SOURCES)
+    return sources
 
 
 def fail(message):
@@ -75,8 +91,10 @@ def read_packs(spec, assets):
             continue
         words = line.split()
         if len(words) < 3:
-            fail(f"{spec}:{number}: want PACK SCREEN PATTERN...")
-        name, screen, patterns = words[0], words[1], words[2:]
+            fail(f"{spec}:{number}: want PACK wait|- PATTERN...")
+        name, wait, patterns = words[0], words[1], words[2:]
+        if wait not in ("wait", "-"):
+            fail(f"{spec}:{number}: the second word is wait or -, not {wait}")
         taken = []
         for pattern in patterns:
             hits = [f for f in left if pattern == "*" or fnmatch.fnmatchcase(f, pattern)]
@@ -84,25 +102,40 @@ def read_packs(spec, assets):
                 fail(f"{spec}:{number}: {pattern} matches no asset file that is not in a pack above")
             taken += hits
             left = [f for f in left if f not in hits]
-        packs.append({"name": name, "screen": None if screen == "-" else screen, "files": taken})
+        packs.append({"name": name, "wait": wait == "wait", "screens": [], "files": taken})
     if left:
         fail(f"{spec}: not in any pack: {' '.join(left)} (end the list with a * pack)")
     return packs
 
 
-def check_screens(packs, source, assets):
+def place_screens(packs, table):
+    """Each screen of the table waits for its pack: a pack marked wait in packs.txt."""
+    by_name = {p["name"]: p for p in packs}
+    for r in table:
+        pack = by_name.get(r["pack"])
+        if not pack:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, which packs.txt lacks")
+        if not pack["wait"]:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, marked - in packs.txt")
+        pack["screens"].append(r["class"])
+    for p in packs:
+        if p["wait"] and not p["screens"]:
+            fail(f"packs.txt: the pack {p['name']} is marked wait, but no screen in {SCREEN_TABLE} waits for it")
+
+
+def check_screens(packs, source, table):
     """Every asset a screen's source names is in the screen's pack or one above it (sounds of a
     pack no screen waits for may come later: they play once they are there)."""
-    order = {p["screen"]: i for i, p in enumerate(packs) if p["screen"]}
+    order = {s: i for i, p in enumerate(packs) for s in p["screens"]}
     where = {f: i for i, p in enumerate(packs) for f in p["files"]}
-    for rel, screen in SCREEN_SOURCES.items():
+    for rel, screen in screen_sources(table).items():
         path = source / rel
         if not path.exists():
             continue
         if screen not in order:
             fail(f"packs.txt: no pack for the screen {screen}")
         for name in sorted(set(re.findall(r'"([^"%]+\.(?:png|mp3|plist|ttf|txt))"', path.read_text()))):
-            late_sound = name.endswith(".mp3") and not packs[where[name]]["screen"] if name in where else False
+            late_sound = name.endswith(".mp3") and not packs[where[name]]["wait"] if name in where else False
             if name in where and where[name] > order[screen] and not late_sound:
                 fail(f"packs.txt: {name} (used by {screen}) is in the pack "
                      f"{packs[where[name]]['name']}, which loads after the screen's")
@@ -152,7 +185,9 @@ def main():
         return final
 
     packs = read_packs(web / "packs.txt", assets)
-    check_screens(packs, a.source, assets)
+    table = read_screen_table(a.source)
+    place_screens(packs, table)
+    check_screens(packs, a.source, table)
     site_packs = []
     for p in packs:
         blob, index = bytearray(), []
@@ -161,7 +196,7 @@ def main():
             index.append([f, len(blob), len(data)])
             blob += data
         url = put(f"assets-{p['name']}.pack", bytes(blob))
-        site_packs.append({"name": p["name"], "screen": p["screen"], "url": url, "size": len(blob), "files": index})
+        site_packs.append({"name": p["name"], "screens": p["screens"], "url": url, "size": len(blob), "files": index})
 
     wasm = (a.build / "tavrin.wasm").read_bytes()
     js = (a.build / "tavrin.js").read_bytes()

@@ -267,6 +267,8 @@ async function waitFlow(browser) {
            document.getElementById('bar').getAttribute('aria-valuenow');
   });
   check(!!shown, `wait: the loading picture shows meanwhile (progress ${shown})`);
+  check(await page.evaluate(() => Module.tavrinScreenReady('No_Such_Screen') === false),
+        'wait: a screen no pack names is not taken as ready');
   release();
   check(await screenIs(page, 'Level_Screen', 10000), 'wait: the level select opens when its files are there');
   check(await page.evaluate(() => getComputedStyle(document.getElementById('loader')).display === 'none'),
