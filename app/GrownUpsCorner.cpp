@@ -20,8 +20,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
-
 // --- the corner ------------------------------------------------------------------------------
 
 class GrownUpsCorner : public OverlayLayer {
@@ -71,7 +69,7 @@ private:
         const std::string text = std::string(name) + (on ? ": on" : ": off");
         if (eng::Label* label = labelOf(button))
             label->setString(text);
-        else if (auto* l = eng::Label::createWithSystemFont(text, kFont, 40)) {
+        else if (auto* l = eng::Label::createWithSystemFont(text, kGameFont, 40)) {
             const eng::Size cs = button->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             l->setPosition({cs.width / 2, cs.height / 2 + 4});
@@ -169,7 +167,7 @@ bool GrownUpsGear::init() {
     hint->setPosition(at(kX - 210, kY - 62));
     hint->setScale(designScale());
     hint->setVisible(false);
-    if (auto* text = eng::Label::createWithSystemFont("Grown-ups: hold for 2 seconds", kFont, 28)) {
+    if (auto* text = eng::Label::createWithSystemFont("Grown-ups: hold for 2 seconds", kGameFont, 28)) {
         const eng::Size cs = hint->getContentSize();
         text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
         text->setPosition({cs.width / 2, cs.height / 2 + 3});

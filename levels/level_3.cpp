@@ -16,7 +16,6 @@ using namespace eng;
 
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kDigitFont = "DUSTY Muffin.ttf";
 constexpr Color3B kWhite{255, 255, 255};
 constexpr Color3B kRed{255, 0, 0};
@@ -27,15 +26,6 @@ constexpr int kMaxNotes = 20;
 constexpr int kZeroKey = 11, kCancelKey = 13, kClearKey = 14, kEnterKey = 16;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
-
-Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
-    Label* l = Label::createWithSystemFont(text, kFont, size);
-    l->setColor(kWhite);
-    l->setPosition(pos);
-    l->setVisible(visible);
-    parent->addChild(l, 0);
-    return l;
-}
 
 // One note paid out: 100 more, held at the largest 32-bit balance instead of wrapping.
 void addNoteToBalance() {

@@ -12,21 +12,6 @@
 
 using namespace eng;
 
-namespace {
-
-constexpr const char* kFont = "Arial Rounded MT Bold";
-
-Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible) {
-    Label* l = Label::createWithSystemFont(text, kFont, size);
-    l->setPosition(pos);
-    l->setTextColor({colour.r, colour.g, colour.b, 255});
-    l->setVisible(visible);
-    screen->addChild(l, 0);
-    return l;
-}
-
-}  // namespace
-
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
 
@@ -61,7 +46,7 @@ bool Level_Screen::init() {
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
     char balance[32];
     std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
-    balanceLabel = addLabel(this, balance, 30, at(663, 976), Color3B::white(), true);
+    balanceLabel = addLabel(this, balance, 30, at(663, 976), true, Color3B::white());
     readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
@@ -69,10 +54,10 @@ bool Level_Screen::init() {
     sparkleEffect->setScale(designScale());
     addChild(sparkleEffect, 0);
 
-    pinCaptionLabel = addLabel(this, "Update Your PIN", 30, at(136, 180), Color3B::black(), false);
+    pinCaptionLabel = addLabel(this, "Update Your PIN", 30, at(136, 180), false, Color3B::black());
     const float digitX[4] = {85, 120, 155, 190};
     for (int p = 0; p < 4; ++p)
-        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), Color3B::black(), false);
+        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), false, Color3B::black());
 
     cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
     cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));
