@@ -6,6 +6,7 @@
 
 #include "action.h"
 #include "audio.h"
+#include "engine.h"
 #include "label.h"
 #include "layer.h"
 #include "node.h"
@@ -160,10 +161,7 @@ void ActionManager::clear() {
 
 // --- Director ------------------------------------------------------------------------------
 
-Director& Director::instance() {
-    static Director* d = new Director();  // lives for the whole process
-    return *d;
-}
+Director& Director::instance() { return Engine::current().director(); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{768, 1024}; }
 

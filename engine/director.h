@@ -159,6 +159,7 @@ public:
     void reset();
 
 private:
+    friend class Engine;
     Director() = default;
     /// True when a scene was left (it stopped running).
     bool applyPendingScene();

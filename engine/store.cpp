@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "engine.h"
+
 namespace eng {
 
 // --- Store ---------------------------------------------------------------------------------
@@ -32,10 +34,7 @@ float Store::getFloatForKey(const std::string& key) const {
 }
 
 namespace {
-std::unique_ptr<Store>& storeSlot() {
-    static std::unique_ptr<Store> s = std::make_unique<MemoryStore>();
-    return s;
-}
+std::unique_ptr<Store>& storeSlot() { return Engine::current().store(); }
 }  // namespace
 
 Store& Store::instance() { return *storeSlot(); }

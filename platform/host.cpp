@@ -10,6 +10,7 @@
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/director.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/native.h"
 #include "engine/random.h"
@@ -69,7 +70,8 @@ int launchAndRun(Loop& loop) {
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
-    // First: from here on host calls from other threads are handed over to this one.
+    // The engine host calls may already have made is the game's (Engine::current()). First:
+    // from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
     if (!services.assetRoot.empty()) eng::assets::setRoot(services.assetRoot);
@@ -89,22 +91,18 @@ int runGame(Services& services, Loop& loop) {
     const int code = launchAndRun(loop);
     if (loop.keepsRunning()) return code;
 
-    // Shutdown: every scene, then the pictures they used, then the services.
+    // Shutdown: every scene and the pictures they used while the window is there, then the
+    // host's side, then the engine with everything it holds.
     eng::Director::instance().reset();
     eng::TextureCache::instance().clear();
     eng::AutoreleasePool::instance().drain();
     loop.close();
-    eng::text::setShaper(nullptr);
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
     if (hostActivity) {
-        eng::plugin::setUrlOpener(nullptr);
-        eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
         if (services.uninstallHost) services.uninstallHost();
     } else {
         tavrin::policy::uninstall();
     }
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::Store::setInstance(nullptr);
+    eng::Engine::shutDown();
     return code;
 }
 
