@@ -2,8 +2,10 @@
 #include "GameApp.h"
 
 #include "CommanBridge.h"
+#include "Language.h"
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -62,7 +64,8 @@ bool GameApp::applicationDidFinishLaunching() {
     isSoundOn = store().getBoolForKey(keys::isSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
-    if (!eng::AudioEngine::instance().loadVoiceClips("voice/clips.txt"))
+    lang::applyAtLaunch();  // the catalogue, the asset layers and the voice's clips
+    if (!eng::assets::fullPath("voice/clips.txt").size())
         eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
 
     director.runWithScene(sceneFor(ScreenId::Splash));

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Language.h"
 #include "OverlayLayer.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -60,7 +61,8 @@ protected:
         answer_ = std::to_string(a * b);
         eng::log("grown-ups' gate: %d x %d", a, b);
         if (!addPicture("gate_panel.png", {384, 512})) return false;
-        addText("Ask a grown-up:", 48, {384, 895});
+        // TRANSLATORS: over the multiplication that keeps children out of the settings; 560 px at 48.
+        addText(tr("Ask a grown-up:"), 48, {384, 895});
         addText(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?", 64, {384, 810});
         addPicture("gate_answer.png", {384, 705});
         typedLabel_ = addText("", 64, {384, 708});
@@ -68,8 +70,10 @@ protected:
             addButton("gate_key.png", std::string(1, key), grownUpGateButton(key),
                       [this, key] { digit(key); });
         addButton("gate_key_delete.png", "", grownUpGateButton('D'), [this] { deleteBackward(); });
-        addButton("gate_key_ok.png", "OK", grownUpGateButton('K'), [this] { ok(); });
-        addButton("gate_cancel.png", "Cancel", grownUpGateButton('C'), [this] { fail(); });
+        // TRANSLATORS: small key of the grown-ups' gate, about 90 pixels at 40.
+        addButton("gate_key_ok.png", trc("key", "OK"), grownUpGateButton('K'), [this] { ok(); });
+        // TRANSLATORS: button of the grown-ups' gate; 260 pixels at 40.
+        addButton("gate_cancel.png", tr("Cancel"), grownUpGateButton('C'), [this] { fail(); });
         return true;
     }
     void onBack() override { fail(); }

@@ -7,6 +7,7 @@
 #include "CommanBridge.h"
 #include "GameDialog.h"
 #include "GrownUpGate.h"
+#include "Language.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/native.h"
@@ -37,10 +38,12 @@ void askQuitWhenStill() {
         return;
     }
     enum { kYes, kNo };
-    showGameDialog("Do you want to quit?", {"Yes", "No"}, kYes, kNo, [](int answer) {
-        gQuitAsked = false;
-        if (answer == kYes && gPrimitives.quit) gPrimitives.quit();
-    });
+    // TRANSLATORS: the question on Back (Escape) on the main menu, and its two answers.
+    showGameDialog(tr("Do you want to quit?"), {trc("dialog", "Yes"), trc("dialog", "No")}, kYes, kNo,
+                   [](int answer) {
+                       gQuitAsked = false;
+                       if (answer == kYes && gPrimitives.quit) gPrimitives.quit();
+                   });
 }
 
 bool openBehindGate(const std::string& url) {

@@ -74,6 +74,14 @@ void ScreenLayer::unlockAfter(double seconds) {
     scheduleOnce("touch_true", seconds, [this] { touch_true(); });
 }
 
+bool shownScreenDrawnSideways() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (auto* fade = dynamic_cast<eng::TransitionFade*>(scene)) scene = fade->getShownScene();
+    if (!scene || scene->getChildren().empty()) return false;
+    auto* screen = dynamic_cast<const ScreenLayer*>(scene->getChildren().front());
+    return screen && screen->isDrawnSideways();
+}
+
 /// The only child of a waiting scene (its class names the wait in screen listings).
 class WaitingScreen : public eng::Layer {};
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "audio.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "assets.h"
@@ -85,9 +84,9 @@ std::vector<std::string> AudioEngine::takePlayedEffects() {
 }
 
 bool AudioEngine::loadVoiceClips(const std::string& listFile) {
-    const std::string path = assets::fullPath(listFile);
-    std::ifstream in(path);
-    if (path.empty() || !in) return false;
+    std::vector<uint8_t> bytes;
+    if (!assets::read(listFile, bytes)) return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

@@ -318,6 +318,15 @@ void Director::tick(double dt) {
 }
 
 void Director::drawFrame(Renderer& r) {
+    if (view_ && view_->isTurned()) {
+        TurnedRenderer turned(r);
+        drawUpright(turned);
+        return;
+    }
+    drawUpright(r);
+}
+
+void Director::drawUpright(Renderer& r) {
     r.setViewArea(getVisibleSize());
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "assets.h"
@@ -32,7 +32,7 @@ constexpr const char* kAliasFile = "fonts/aliases.txt";
 constexpr int kMaxTextureSide = 16384;
 
 struct Font {
-    std::vector<unsigned char> data;
+    std::vector<uint8_t> data;
     stbtt_fontinfo info{};
 };
 
@@ -51,26 +51,20 @@ std::string lower(std::string s) {
 /// The alias table of the current asset root, read again when the file changes.
 struct AliasTable {
     std::string path;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
+    unsigned generation = 0;
     std::map<std::string, std::string> byName;  // lower-case name -> file
     std::string fallback;
 };
 
 const AliasTable& aliases() {
     static AliasTable table;
+    static bool loaded = false;
+    if (loaded && table.generation == assets::generation()) return table;
+    loaded = true;
     std::string path = assets::fullPath(kAliasFile);
-    std::error_code ec;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
-    if (!path.empty()) {
-        mtime = fs::last_write_time(path, ec);
-        size = fs::file_size(path, ec);
-    }
-    if (path == table.path && mtime == table.mtime && size == table.size) return table;
-    table = AliasTable{path, mtime, size, {}, {}};
+    table = AliasTable{path, assets::generation(), {}, {}};
     if (path.empty()) return table;
-    std::ifstream in(path);
+    std::istringstream in(assets::readText(kAliasFile));
     std::string line;
     while (std::getline(in, line)) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -97,8 +91,7 @@ const Font* loadFont(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     auto font = std::make_unique<Font>();
-    std::ifstream in(path, std::ios::binary);
-    font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    assets::readPath(path, font->data);
     int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
         eng::log("font \"%s\" cannot be loaded", path.c_str());

@@ -147,6 +147,8 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
+void Node::stopAction(Action* action) { Director::instance().getActionManager().removeAction(action); }
+
 void Node::stopAllActions() { Director::instance().getActionManager().removeAllActionsFromTarget(this); }
 
 size_t Node::getNumberOfRunningActions() const {

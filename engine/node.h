@@ -91,6 +91,7 @@ public:
     // --- actions ------------------------------------------------------------------------
     /// Starts `action` on this node (retained until it ends); returns it.
     Action* runAction(Action* action);
+    void stopAction(Action* action);
     void stopAllActions();
     size_t getNumberOfRunningActions() const;
 

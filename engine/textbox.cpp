@@ -120,7 +120,8 @@ bool TextBox::initBox(Size size, const std::string& background) {
     listener->onTouchesEnded = [this](const TouchBatch& touches, Event*) {
         if (!shownOnScreen(this)) return;
         const Size cs = getContentSize();
-        const Rect box(0, 0, cs.width, cs.height);
+        const Rect box(-touchMarginX_, -touchMarginY_, cs.width + 2 * touchMarginX_,
+                       cs.height + 2 * touchMarginY_);
         bool inside = std::any_of(touches.begin(), touches.end(), [&](Touch* t) {
             return box.containsPoint(convertToNodeSpace(t->getLocation()));
         });

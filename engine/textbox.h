@@ -38,6 +38,11 @@ public:
     /// Maximum length in user-perceived characters (grapheme clusters: a letter with its marks,
     /// an emoji sequence); a character is never cut in half. <= 0: no limit.
     void setMaxLength(int chars) { maxLength_ = chars; }
+    /// A touch this far beside or above/below the box (content units) still starts editing.
+    void setTouchMargin(float x, float y) {
+        touchMarginX_ = x;
+        touchMarginY_ = y;
+    }
     int getMaxLength() const { return maxLength_; }
     void setReturnType(KeyboardReturnType t) { returnType_ = t; }
     KeyboardReturnType getReturnType() const { return returnType_; }
@@ -61,6 +66,7 @@ public:
     void cleanup() override;
 
 private:
+    float touchMarginX_ = 0, touchMarginY_ = 0;
     TextBox() = default;
     bool initBox(Size size, const std::string& background);
     void refresh();

@@ -23,19 +23,9 @@ void Texture::FreeDeleter::operator()(uint8_t* p) const { stbi_image_free(p); }
 
 namespace {
 
-/// Up to `limit` bytes of a file (all of it when limit is 0); false if it cannot be read.
+/// Up to `limit` bytes of a file (all of it when limit is 0) in one read.
 bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 0) {
-    out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buf[16384];
-    size_t n;
-    while ((limit == 0 || out.size() < limit) && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (limit && out.size() > limit) out.resize(limit);
-    return !bad;
+    return assets::readPath(path, out, limit);
 }
 
 /// The size of a PNG or JPEG from its header, reading as little of the file as it needs.

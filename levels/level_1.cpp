@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "level_1.h"
 
+#include "app/Language.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -66,9 +68,11 @@ bool level_1::init() {
     nameBox = TextBox::create({381, 57}, "inputBox.png");
     nameBox->setPosition(252, 49);
     nameBox->setFont("Arial", 30);
-    nameBox->setPlaceHolder("Enter Your Name");
+    // TRANSLATORS: grey hint in the empty name box on the bank card; about 250 pixels at 30.
+    nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
+    nameBox->setTouchMargin(20, 11.5f);  // 421 x 80, within the card
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
     nameBox->setDelegate(this);
@@ -105,19 +109,43 @@ void level_1::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     const Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
+    const double now = Director::instance().getTotalTime();
     for (int key = 1; key <= 16; ++key) {
-        if (keySprites[key]->getBoundingBox().containsPoint(p) && !touchLocked && currentPage == PinPage) {
+        if (!keySprites[key]->getBoundingBox().containsPoint(p) || currentPage != PinPage) continue;
+        if (touchLocked) {
+            keptTaps.keep(key, now);  // applied when the lock ends
+        } else {
             lock(0.5);
+            keptTaps.taken(key, now);
             keyPressed(key);
         }
     }
-    if (backButton->getBoundingBox().containsPoint(p) && !touchLocked) {
-        lock(0.5);
-        back();
-    } else if (nextButton->getBoundingBox().containsPoint(p) && !touchLocked && nextButton->isVisible()) {
-        lock(0.5);
-        next();
+    if (taps::hitArea(backButton).containsPoint(p)) {
+        if (touchLocked) {
+            taps::answerIgnored(backButton);
+        } else {
+            lock(0.5);
+            back();
+        }
+    } else if (taps::hitArea(nextButton).containsPoint(p) && nextButton->isVisible()) {
+        if (touchLocked) {
+            taps::answerIgnored(nextButton);
+        } else {
+            lock(0.5);
+            next();
+        }
     }
+}
+
+void level_1::touchesBackOn() {
+    if (currentPage != PinPage) {
+        keptTaps.clear();
+        return;
+    }
+    const int key = keptTaps.next();
+    if (key < 0) return;
+    lock(0.5);
+    keyPressed(key);
 }
 
 void level_1::onTouchesMoved(const TouchBatch& touches, Event*) {
@@ -139,6 +167,7 @@ void level_1::keyPressed(int key) {
         completionCheck();
     } else if (key == kCancelKey) {
         playEffect("tap button.mp3");
+        keptTaps.clear();
         switchTo(ScreenId::LevelSelect, 1.0);
     } else if (key == kClearKey) {
         playEffect("tap button.mp3");
@@ -146,6 +175,7 @@ void level_1::keyPressed(int key) {
     } else if (key == kConfirmKey && entryComplete) {
         playEffect("tap button.mp3");
         for (int p = 1; p <= 4; ++p) storeInt(digitKey(p).c_str(), pinDigits[p]);
+        keptTaps.clear();
         switchTo(ScreenId::LevelSelect, 1.0);
     }
 }
@@ -211,6 +241,7 @@ void level_1::back() {
         return;
     }
     currentPage = NamePage;
+    keptTaps.clear();
     playEffect("tap button.mp3");
     pressEffect(backButton);
     scheduleOnce("password_chack", 0.8, [this] { password_chack(); });

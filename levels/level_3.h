@@ -7,9 +7,11 @@
 #pragma once
 #include "app/ReadAloud.h"
 #include "app/ScreenFrame.h"
+#include "app/Taps.h"
 #include "engine/event.h"
 
 namespace eng {
+class Action;
 class Label;
 class Sprite;
 }  // namespace eng
@@ -51,6 +53,7 @@ public:
     };
 
 private:
+    void touchesBackOn() override;
     void noticeTap(eng::Vec2 p);
     void machineTap(eng::Vec2 p);
     void keyTap(int key);
@@ -65,6 +68,11 @@ private:
     void pinAccepted();
     void hideDigits();
     void watchDisplay();
+    void startClearPulse();
+    /// Ends the CLEAR key's pulse; true when it was pulsing (a wrong PIN was shown).
+    bool stopClearPulse();
+    /// After a PIN change: the new PIN on the display and said, then the question.
+    void showNewPin();
 
     eng::Vec2 arrowPath[7]{};  // 1..6
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
@@ -85,10 +93,12 @@ private:
     eng::Label* enterPinLabel = nullptr;
     eng::Label* pressEnterLabel = nullptr;
     eng::Label* pleaseWaitLabel = nullptr;
-    eng::Label* menuLabels[5]{};     // 0 title, 1..4 options
-    eng::Label* anotherLabels[5]{};  // 1..4
-    eng::Label* resultLabels[5]{};   // 1..4
-    eng::Label* amountLabels[6]{};   // 0 title, 1..4 amounts, 5 cash prompt
+    eng::Label* menuLabels[5]{};            // 0 title, 1..4 options
+    eng::Label* anotherLabels[5]{};         // 1..4
+    eng::Label* resultLabels[5]{};          // 1..4
+    eng::Label* amountLabels[6]{};          // 0 title, 1..4 amounts, 5 cash prompt
+    eng::Label* newPinLabel = nullptr;      // "Type your new PIN" during a PIN change
+    eng::Label* newPinDoneLabel = nullptr;  // "Your new PIN is ..." after it
     eng::Layer* keypadLayer = nullptr;
     eng::Layer* noticeLayer = nullptr;
     eng::Sprite* noticeShade = nullptr;
@@ -107,4 +117,6 @@ private:
     int32_t transaction = 0;
     int32_t notesLeft = 0;
     readAloud::ShownWatch displayWatch;  // display texts said as they come up
+    taps::KeptTaps keptTaps;             // keypad taps made during a lock
+    eng::Action* clearPulse = nullptr;   // the CLEAR key's pulse while it runs
 };

@@ -7,6 +7,8 @@
 #include "app/CommanBridge.h"
 #include "app/GameApp.h"
 #include "app/HostPolicy.h"
+#include "app/Language.h"
+#include "app/ScreenFrame.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/director.h"
@@ -75,7 +77,9 @@ int runGame(Services& services, Loop& loop) {
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
     if (!services.assetRoot.empty()) eng::assets::setRoot(services.assetRoot);
+    eng::assets::setReader(std::move(services.assets));
     eng::Store::setInstance(std::move(services.store));
+    lang::request(services.languages, services.languageForced);
     if (services.seed) eng::seedRandom(*services.seed);
     const bool hostActivity = bool(services.installHost);
     if (hostActivity) {
@@ -114,6 +118,16 @@ HostEntry hostEntry(std::string_view name) {
     if (name == "resetviewscale1") return &Java_org_tavrin_game_AppActivity_resetviewscale1;
     return nullptr;
 }
+
+bool presentTurned(eng::Size size) { return size.width > size.height && shownScreenDrawnSideways(); }
+
+std::vector<std::string> gameLanguageTags() {
+    std::vector<std::string> tags;
+    for (const lang::Language& l : lang::all()) tags.push_back(l.tag);
+    return tags;
+}
+
+bool gameSpeaks(const std::string& tag) { return lang::match(tag) >= 0; }
 
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace {
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
@@ -40,6 +42,7 @@ std::string usageText(const std::string& program) {
            "  --seed N           seed of the random numbers (0 .. 2^64-1)\n"
            "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
+           "  --lang TAG         language of this run, a BCP 47 tag (es, es-MX, pt-BR, zh-Hans, ar, ...)\n"
            "  --verbose          debug log and platform log to stderr\n"
            "  --version          prints the version (tavrin X.Y.Z)\n"
            "  -h, --help         this text\n";
@@ -107,6 +110,16 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             if (!parseWindow(value, out.windowWidth, out.windowHeight))
                 return error = "--window: '" + value + "' is not a size WxH (1 to 16384 pixels each)", false;
             out.windowSet = true;
+        } else if (name == "--lang") {
+            if (!takesValue("a language tag")) return false;
+            if (!platform::gameSpeaks(value)) {
+                std::string tags;
+                for (const std::string& tag : platform::gameLanguageTags())
+                    tags += std::string(tags.empty() ? "" : ", ") + tag;
+                return error = "--lang: '" + value + "' matches none of the game's languages (" + tags + ")",
+                       false;
+            }
+            out.lang = value;
         } else if (arg.rfind("-", 0) == 0) {
             return error = "unknown option " + name, false;
         } else {

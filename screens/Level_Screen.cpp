@@ -2,8 +2,11 @@
 #include "Level_Screen.h"
 
 #include "app/CommanBridge.h"
+#include "app/Language.h"
+#include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -44,17 +47,17 @@ bool Level_Screen::init() {
     homeButton->setOpacity(255);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
-    char balance[32];
-    std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
-    balanceLabel = addLabel(this, balance, 30, at(663, 976), true, Color3B::white());
-    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
+    const int balance = store().getIntegerForKey(keys::Current_Balence);
+    balanceLabel = addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white());
+    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollars(balance)}));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
     sparkleEffect->setScale(designScale());
     addChild(sparkleEffect, 0);
 
-    pinCaptionLabel = addLabel(this, "Update Your PIN", 30, at(136, 180), false, Color3B::black());
+    // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), false, Color3B::black());
     const float digitX[4] = {85, 120, 155, 190};
     for (int p = 0; p < 4; ++p)
         pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), false, Color3B::black());
@@ -89,7 +92,15 @@ void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
             return;
         }
     }
-    if (homeButton->getBoundingBox().containsPoint(p)) goHome();
+    if (homeButton->getBoundingBox().containsPoint(p)) {
+        goHome();
+        return;
+    }
+    // The home button still on its way to its corner answers a tap at its place.
+    const Vec2 rest = at(60, 965);
+    const Size s = homeButton->getContentSize();
+    const float w = s.width * 0.6f * designX(1), h = s.height * 0.6f * designY(1);
+    if (Rect(rest.x - w / 2, rest.y - h / 2, w, h).containsPoint(p)) taps::answerIgnored(homeButton);
 }
 
 void Level_Screen::openLevel(int index) {

@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "app/GrownUpsCorner.h"
 #include "app/ReadAloud.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -162,6 +163,22 @@ void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
         pressEffect(moreAppsButton);
         scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
         plugin::openURL(kMoreAppsUrl);
+    } else {
+        // A button still on its way (or hopping) where it will stand: it answers the tap.
+        struct Rest {
+            Sprite* button;
+            Vec2 at;
+        };
+        const Rest rests[3] = {
+            {playButton, at(367, 234)}, {soundButton, at(160, 140)}, {moreAppsButton, at(575, 140)}};
+        for (const Rest& r : rests) {
+            const Size s = r.button->getContentSize();
+            const float w = s.width * designX(1), h = s.height * designY(1);
+            if (Rect(r.at.x - w / 2, r.at.y - h / 2, w, h).containsPoint(p)) {
+                taps::answerIgnored(r.button);
+                break;
+            }
+        }
     }
 }
 

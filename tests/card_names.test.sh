@@ -56,9 +56,7 @@ grep -q 'file=libharfbuzz' "$work/err" || fail "the names were drawn without ope
 printf 'wait 5\ntap 367 234\nwait 1.1\ntap 135 322\nwait 1.1\ntap 384 402\ntype Sam\nenter\n' >"$work/latin.qa"
 LD_DEBUG=files "$tavrin" --headless --script "$work/latin.qa" >/dev/null 2>"$work/latin.err" ||
     fail "the Latin name script failed"
-libs='harfbuzz|fribidi|freetype'
-# (the desktop build has FreeType from the start: fontconfig links it)
-ldd "$tavrin" 2>/dev/null | grep -q libfreetype && libs='harfbuzz|fribidi'
+libs='harfbuzz|fribidi|freetype|fontconfig'
 if grep -Eq "file=lib($libs)" "$work/latin.err"; then
     fail "a Latin name loaded the text libraries: $(grep -Eo "file=lib($libs)[^ ]*" "$work/latin.err" | sort -u)"
 fi

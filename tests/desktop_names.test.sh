@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # A name in another script typed into the card's name box of the real window (Xvfb, xdotool
-# key events through SDL's text input) shows real glyphs from the machine's fonts: the box looks
-# like the headless picture of the name, not like boxes for missing glyphs.
+# key events through SDL's text input) shows real glyphs from the bundled fonts: the box looks
+# like the headless picture of the name (the same faces, whatever fonts the machine has), not
+# like boxes for missing glyphs.
 #   tests/desktop_names.test.sh TAVRIN
 set -u
 tavrin=$1
@@ -69,7 +70,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
 near=$(rmse "$work/window.box.png" "$work/name.box.png")
 far=$(rmse "$work/window.box.png" "$work/missing.box.png")
-awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.08 && n * 2 < f) }' ||
+awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' ||
     fail "the typed name does not look like $name (difference $near, to boxes $far)"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null

@@ -32,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "qa_script.h"
 #if TAVRIN_HAVE_SHAPER
 #include "platform/text/ft_shaper.h"
@@ -375,11 +376,21 @@ private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         if (d.isAnimating()) d.tick(kFrame);
+    }
+
+    // A landscape window shows a screen drawn sideways turned upright, as the desktop and the
+    // browser do; design points (taps, prints) stay the same.
+    void syncTurn() {
+        if (platform_) return;  // a desktop window turns for itself
+        if (eng::View* view = eng::Director::instance().getView())
+            view->setTurned(platform::presentTurned({float(width_), float(height_)}));
     }
 
     void touch(eng::TouchPhase phase, const qa::Command& c) {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         eng::Vec2 px = d.getView() ? d.getView()->designToView({c.x, c.y}) : eng::Vec2{c.x, c.y};
         d.queueTouches(phase, {{0, px}});
     }
@@ -393,6 +404,7 @@ private:
             saved = platform_->screenshot(c.text);
         } else {
             eng::SoftwareRenderer r(width_, height_);
+            syncTurn();
             eng::Director::instance().drawFrame(r);
             saved = r.savePNG(c.text);
         }
@@ -557,6 +569,11 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
     services.store = std::make_unique<posix::FileStore>(dataDir);
     services.seed = options.seed;
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, false);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.installHost = [&host] { host.install(); };
     services.uninstallHost = [&host] { host.uninstall(); };
     services.review = std::move(review);

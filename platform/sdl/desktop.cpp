@@ -38,6 +38,7 @@
 #include "platform/options.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
@@ -192,16 +193,19 @@ public:
     /// The view's frame is the game's rectangle of the window (in the units of mouse events);
     /// the renderer draws into the same rectangle of its output (in pixels, which differ on a
     /// high-density screen). The window is titled with the view's name.
+    /// A landscape window shows the shop turned upright, in a 4:3 rectangle.
     void syncView() {
         if (!window_) return;
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        const SDL_Rect area = letterbox(w, h);
+        turned_ = platform::presentTurned({float(w), float(h)});
+        const SDL_Rect area = letterbox(w, h, turned_);
         input_.setGameArea(area);
         if (renderer_ && SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) == 0)
-            renderer_->setGameArea(letterbox(pw, ph));
+            renderer_->setGameArea(letterbox(pw, ph, turned_));
         eng::View* view = eng::Director::instance().getView();
         if (!view) return;
+        view->setTurned(turned_);
         view->setFrameSize({float(area.w), float(area.h)});
         SDL_SetWindowTitle(window_, view->getViewName().c_str());
     }
@@ -215,7 +219,7 @@ public:
     /// The game's part of the window, in window units.
     eng::Size gameSize() const {
         const eng::Size w = windowSize();
-        const SDL_Rect area = letterbox(int(w.width), int(w.height));
+        const SDL_Rect area = letterbox(int(w.width), int(w.height), turned_);
         return {float(area.w), float(area.h)};
     }
 
@@ -272,6 +276,7 @@ private:
             const double dt = interactive_ ? std::clamp(t - last_, 0.0, kLongestFrame) : kScriptFrame;
             last_ = t;
             d.tick(dt);
+            if (platform::presentTurned(windowSize()) != turned_) syncView();
             draw();
         } else {
             last_ = t;  // time while the game stands still is not game time
@@ -421,6 +426,7 @@ private:
     SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
+    bool turned_ = false;  // the view is turned (the shop in a landscape window)
     bool quit_ = false, redraw_ = false;
     bool wantBackground_ = false, inBackground_ = false;
 };
@@ -486,6 +492,11 @@ int play(const Options& options) {
         services.store = std::make_unique<posix::FileStore>(dataDir);
     }
     services.seed = options.seed ? *options.seed : std::random_device{}();
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, true);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.assetRoot = eng::assets::root();
     services.quit = [&desktop] { desktop.requestQuit(); };
     services.analytics = std::make_unique<DesktopAnalytics>();

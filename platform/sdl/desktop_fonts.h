@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Names in any script on the desktop: the shared shaper, with the machine's fonts (fontconfig)
-// for what the game font lacks, then the bundled ones.
+// Names in any script on the desktop: the shared shaper with the bundled fallback fonts (the same
+// faces as headless), and the machine's fonts (fontconfig) for what the bundle lacks.
 #pragma once
 #include <memory>
 
@@ -8,8 +8,8 @@
 
 namespace desktop {
 
-/// A shaper that asks fontconfig (started on the first text that needs it). The asset folder
-/// must be located first.
+/// A shaper that asks fontconfig (opened with dlopen on the first text the bundled fonts cannot
+/// draw). The asset folder must be located first.
 std::unique_ptr<shaping::FtShaper> makeShaper();
 
 }  // namespace desktop

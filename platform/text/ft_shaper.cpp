@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/assets.h"
 #include "engine/grapheme.h"
@@ -158,9 +158,13 @@ struct FtShaper::Impl {
         return true;
     }
 
-    /// The font for one cluster: the game font, fonts of the machine, the bundled fallbacks.
+    /// The font for one cluster: the game font, the bundled fallbacks, fonts of the machine.
     Face* faceFor(const std::u32string& cps, Face* game) {
         if (covers(game, cps)) return game;
+        if (!listed && listFallbacks) fallbacks = listFallbacks();
+        listed = true;
+        for (const std::string& path : fallbacks)
+            if (Face* f = open(path, 0); covers(f, cps)) return f;
         for (Face* f : systemFaces)
             if (covers(f, cps)) return f;
         if (system && !systemMisses.count(cps)) {
@@ -179,10 +183,6 @@ struct FtShaper::Impl {
             }
             systemMisses[cps] = true;
         }
-        if (!listed && listFallbacks) fallbacks = listFallbacks();
-        listed = true;
-        for (const std::string& path : fallbacks)
-            if (Face* f = open(path, 0); covers(f, cps)) return f;
         // None has all of it: the first with the base character, else the game font's boxes.
         const std::u32string base(1, cps.front());
         for (const std::string& path : fallbacks)
@@ -404,9 +404,9 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
 
 std::vector<std::string> bundledFallbacks() {
     std::vector<std::string> out;
-    const std::string list = eng::assets::fullPath("fonts/fallback/order.txt");
-    if (list.empty()) return out;
-    std::ifstream in(list);
+    std::vector<uint8_t> bytes;
+    if (!eng::assets::read("fonts/fallback/order.txt", bytes)) return out;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

@@ -21,8 +21,8 @@ public:
     /// Font files tried, in order, for what the game font lacks.
     using Fallbacks = std::function<std::vector<std::string>()>;
 
-    /// `fallbacks` is asked once, when a text first needs it. `system`: asked before the
-    /// fallbacks (unset: the fallbacks only, the same on every machine).
+    /// `fallbacks` is asked once, when a text first needs it. `system`: asked only for what no
+    /// fallback has whole (unset: the fallbacks only).
     explicit FtShaper(Fallbacks fallbacks, SystemFonts system = {});
     ~FtShaper() override;
 

@@ -26,7 +26,7 @@ done
 case $port in ''|*[!0-9]*) echo "run --web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
 
 # Debian packages the web build needs.
-tools/deps.sh emscripten cmake ninja-build libstb-dev brotli python3 python3-fonttools
+tools/deps.sh web
 
 # Emscripten's JavaScript optimiser finds its node modules (acorn) here.
 export NODE_PATH=/usr/share/nodejs

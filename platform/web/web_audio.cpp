@@ -4,9 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/assets.h"
 
 // The audio state lives in Module.tavrinAudio: the context, the two gain nodes, decoded
 // buffers by path (a promise of the AudioBuffer, or of null when it cannot be decoded), and
@@ -256,8 +256,8 @@ namespace {
 // Hands the file to the decoder once; later calls find it known.
 void ensureLoaded(const std::string& path) {
     if (tavrin_audio_known(path.c_str())) return;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    eng::assets::readPath(path, bytes);
     if (bytes.empty()) return;
     tavrin_audio_load(path.c_str(), bytes.data(), int(bytes.size()));
 }

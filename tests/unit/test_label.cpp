@@ -80,14 +80,18 @@ TEST_F(FontLookup, ResolvesAliasesFilesAndTheDefault) {
         EXPECT_EQ(fonts::resolve(c.name), path(c.expected)) << "font '" << c.name << "'";
 }
 
-TEST_F(FontLookup, ReadsTheAliasTableAgainWhenItChanges) {
+// Lookups are cached: the table is read again when the asset reader is told files changed.
+TEST_F(FontLookup, ReadsTheAliasTableAgainAfterARefresh) {
     write("fonts/A.ttf", "a");
     write("fonts/B.ttf", "b");
     write("fonts/aliases.txt", "default = A.ttf\n");
     EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));
     write("fonts/aliases.txt", "Arial = B.ttf\ndefault = A.ttf\n");
+    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));  // not looked at again
+    assets::refresh();
     EXPECT_EQ(fonts::resolve("Arial"), path("fonts/B.ttf"));
     fs::remove(dir_ / "fonts/aliases.txt");
+    assets::refresh();
     EXPECT_EQ(fonts::resolve("Arial"), "");
     EXPECT_EQ(fonts::resolve("A.ttf"), path("fonts/A.ttf"));
 }

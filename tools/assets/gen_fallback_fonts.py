@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Makes assets/fonts/fallback/: small subsets of Debian's Noto fonts for names in scripts the
 game font lacks (Greek, Cyrillic, Arabic, Hebrew, Devanagari, Chinese/Japanese, emoji). The

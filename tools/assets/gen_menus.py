@@ -1232,6 +1232,13 @@ def make_fonts():
         fh.write(ALIASES)
 
 
+def make_soft_tap():
+    """The answer to a tap the game does not take yet: a quiet, low, short tick."""
+    s = buf(0.09)
+    add_tone(s, 0.0, 0.08, 520, 0.6, SOFT, attack=0.003, decay=0.02, freq_end=380, release=0.01)
+    sfx("soft_tap.mp3", s, peak=0.4, max_rms=0.09)
+
+
 def main():
     global OUT
     OUT = sys.argv[1] if len(sys.argv) > 1 else "assets"
@@ -1242,7 +1249,7 @@ def main():
              make_play_bg, make_back, make_page_titles, make_atm_card, make_input_box, make_board, make_keys,
              make_shade, make_notice_panel, make_ok_cancel, make_particles, make_fonts]
     if os.environ.get("GEN_MENUS_NO_SOUND") != "1":
-        steps.append(make_sounds)
+        steps += [make_sounds, make_soft_tap]
     for step in steps:
         step()
 

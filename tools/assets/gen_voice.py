@@ -39,6 +39,9 @@ PHRASES = {
     "take_cash": "Please take your cash.",
     "another_transaction": "Do you want another transaction? Yes, or no?",
     "lots_of_money": "You have lots of money! Go shopping?",
+    "press_clear": "Press CLEAR, and try again.",
+    "type_new_pin": "Type your new PIN.",
+    "your_new_pin_is": "Your new PIN is",
     # level select
     "you_have": "You have",
     "my_card": "My card.",

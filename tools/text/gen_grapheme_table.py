@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Writes engine/grapheme_table.h: the grapheme break property of every code point, as sorted
 ranges, from Debian's unicode-data (GraphemeBreakProperty.txt and emoji-data.txt).
