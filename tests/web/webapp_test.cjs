@@ -232,8 +232,12 @@ async function updateFlow(browser) {
     check(await isNextVersion(page) && after.waiting === null && after.caches.length === 1 &&
           !oldCaches.includes(after.caches[0]),
           `update: the next launch is the new version, the old copy gone (${JSON.stringify(after)})`);
+    // The review question answered "later" on the last launch is asked again on this one: the
+    // game itself puts isReviewCancle back to 0 at the launch.
+    const withoutReview = (t) => (t || '').split('\n').filter((l) => !l.startsWith('i isReviewCancle ')).join('\n');
     check(saved.split('\n').includes('b isMusicOn 0') &&
-          (await page.evaluate((k) => localStorage.getItem(k), STORE)) === saved, 'update: the saved game is untouched');
+          withoutReview(await page.evaluate((k) => localStorage.getItem(k), STORE)) === withoutReview(saved),
+          'update: the saved game is untouched');
     await context.setOffline(true);
     await page.reload();
     check(await screenIs(page, 'Main_Screen') && (await isNextVersion(page)) &&
