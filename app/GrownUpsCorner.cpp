@@ -249,9 +249,9 @@ bool GrownUpsGear::init() {
 
 bool GrownUpsGear::onGear(const eng::TouchBatch& touches) const {
     if (touches.empty()) return false;
-    // The gear and the free corner around it: 100 x 80 to the screen's edges, clear of the title.
-    const eng::Rect corner(designX(kX - 60), designY(kY - 40), designX(768 - (kX - 60)),
-                           designY(1024 - (kY - 40)));
+    // The gear and the free corner around it: 100 x 100 to the screen's edges, clear of the title.
+    const eng::Rect corner(designX(kX - 60), designY(kY - 60), designX(768 - (kX - 60)),
+                           designY(1024 - (kY - 60)));
     return corner.containsPoint(convertToNodeSpace(touches.back()->getLocation()));
 }
 

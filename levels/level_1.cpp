@@ -72,7 +72,7 @@ bool level_1::init() {
     nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
-    nameBox->setTouchMargin(20, 11.5f);  // 421 x 80, within the card
+    nameBox->setTouchMargin(20, 16.5f);  // 421 x 90, within the card
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
     nameBox->setDelegate(this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "level_3.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -52,22 +53,29 @@ bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p
 constexpr float kGlassLeft = 96, kGlassRight = 510;
 
 // Hit areas of the display's texts: each takes its part of the glass, clear of its neighbours.
-// Menu options: whole rows 50 high.
+// Menu options: the glass under the title (696 down to 470) in four whole rows.
 Rect menuRow(int option) {
-    const float y = 660 - 50 * float(option - 1);
-    return {designX(kGlassLeft), designY(y - 25), designX(kGlassRight - kGlassLeft), designY(50)};
+    constexpr float kTop = 696, kBottom = 470, kRow = (kTop - kBottom) / 4;
+    const float y0 = kTop - kRow * float(option);
+    return {designX(kGlassLeft), designY(y0), designX(kGlassRight - kGlassLeft), designY(kRow)};
 }
-// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 80 high.
+// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 90 high under the title.
 Rect amountCell(int index) {
     const bool left = index % 2 == 1;
     const float x0 = left ? kGlassLeft : 303, x1 = left ? 303 : kGlassRight;
-    const float y0 = index <= 2 ? 550 : 470;
-    return {designX(x0), designY(y0), designX(x1 - x0), designY(80)};
+    const float y0 = index <= 2 ? 560 : 470;
+    return {designX(x0), designY(y0), designX(x1 - x0), designY(90)};
 }
-// "Yes" | "No": halves of a row 80 high under the question.
+// "Yes" | "No": halves of a row 90 high under the question.
 Rect answerCell(bool yes) {
     const float x0 = yes ? kGlassLeft : 297.5f, x1 = yes ? 297.5f : kGlassRight;
-    return {designX(x0), designY(520), designX(x1 - x0), designY(80)};
+    return {designX(x0), designY(515), designX(x1 - x0), designY(90)};
+}
+// A picture grown to 90 high about its centre (the card beside the slot, the card in the slot).
+Rect tallerTo90(const Node* node) {
+    Rect r = taps::hitArea(node);
+    const float h = std::max(r.size.height, designY(90));
+    return {r.minX(), r.midY() - h / 2, r.size.width, h};
 }
 // The notice's buttons: their picture and 25 around it (the panel has room).
 Rect noticeButton(const Node* button) {
@@ -336,7 +344,8 @@ void level_3::machineTap(Vec2 p) {
                 return;
             }
     // The card in the slot cannot be taken yet: it answers the tap.
-    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 && hits(cardInSlot, p)) {
+    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 &&
+        tallerTo90(cardInSlot).containsPoint(p)) {
         taps::answerIgnored(cardInSlot);
         return;
     }
@@ -375,13 +384,13 @@ void level_3::machineTap(Vec2 p) {
         pinComplete = false;
         for (int i = 0; i <= 4; ++i) menuLabels[i]->setVisible(false);
         newPinLabel->setVisible(true);
-    } else if (cardOutside->getOpacity() == 255 && hits(cardOutside, p)) {
+    } else if (cardOutside->getOpacity() == 255 && tallerTo90(cardOutside).containsPoint(p)) {
         playEffect("click.mp3");
         cardAction();
     } else if (receiptSheet->getOpacity() == 255 && hits(receiptSheet, p)) {
         receiptAction();
     } else if (arrowStep >= 4 &&
-               Rect(designX(215), designY(160), designX(160), designY(80)).containsPoint(p)) {
+               Rect(designX(215), designY(155), designX(160), designY(90)).containsPoint(p)) {
         openKeypad();
     } else if (hits(homeButton, p)) {
         playEffect("tap button.mp3");
