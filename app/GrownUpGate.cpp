@@ -7,6 +7,7 @@
 
 #include "Language.h"
 #include "OverlayLayer.h"
+#include "ReadAloud.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -63,6 +64,7 @@ protected:
         if (!addPicture("gate_panel.png", {384, 512})) return false;
         // TRANSLATORS: over the multiplication that keeps children out of the settings; 560 px at 48.
         addText(tr("Ask a grown-up:"), 48, {384, 895});
+        readAloud::say({"ask_grown_up"});
         addText(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?", 64, {384, 810});
         addPicture("gate_answer.png", {384, 705});
         typedLabel_ = addText("", 64, {384, 708});

@@ -32,14 +32,14 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit =
 bool readImageSize(const std::string& path, int& w, int& h) {
     std::vector<uint8_t> head;
     int comp = 0;
-    constexpr size_t kHead = 65536;
-    if (!readFile(path, head, kHead) || head.empty()) return false;
-    bool ok = stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp) != 0;
-    if (!ok && head.size() == kHead) {  // a header further in (a JPEG with large metadata)
-        if (!readFile(path, head)) return false;
-        ok = stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp) != 0;
+    // A PNG's size and palette are in its first few hundred bytes; a JPEG's header may come
+    // after large metadata.
+    for (size_t want : {size_t(4096), size_t(65536), size_t(0)}) {
+        if (!readFile(path, head, want) || head.empty()) return false;
+        if (stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp)) return w > 0 && h > 0;
+        if (want && head.size() < want) return false;  // that was the whole file
     }
-    return ok && w > 0 && h > 0;
+    return false;
 }
 
 std::vector<uint8_t> magenta(int w, int h) {

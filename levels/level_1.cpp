@@ -195,6 +195,7 @@ void level_1::digitEntry(int digit) {
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         pinDigits[1] = digit;
         showDigit(1, digit);
+        readAloud::say({std::to_string(digit)});
         storeBool(placeKey(1).c_str(), true);
         storeBool(keys::password_reset, false);
         return;
@@ -204,6 +205,7 @@ void level_1::digitEntry(int digit) {
             pinDigits[p] = digit;
             storeBool(placeKey(p).c_str(), true);
             showDigit(p, digit);
+            readAloud::say({std::to_string(digit)});
             return;
         }
     }
@@ -213,7 +215,14 @@ void level_1::completionCheck() {
     for (int p = 1; p <= 4; ++p)
         if (!store().getBoolForKey(placeKey(p))) return;
     storeBool(keys::password_reset, true);
+    if (!entryComplete) readAloud::sayAfter(readAloud::digits(pinText()));  // the new PIN to remember
     entryComplete = true;
+}
+
+std::string level_1::pinText() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(pinDigits[p]);
+    return pin;
 }
 
 void level_1::showDigit(int place, int digit) {
@@ -221,6 +230,12 @@ void level_1::showDigit(int place, int digit) {
     std::snprintf(text, sizeof text, "%d", digit);
     pinDigitLabels[place]->setString(text);
     pinDigitLabels[place]->setVisible(true);
+}
+
+std::string level_1::shownPin() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(store().getIntegerForKey(digitKey(p)));
+    return pin;
 }
 
 void level_1::password_chack() {
@@ -256,7 +271,10 @@ void level_1::next() {
     currentPage = PinPage;
     password_chack();
     playEffect("tap button.mp3");
-    readAloud::say({"your_pin"});
+    if (store().getBoolForKey(keys::password_reset))  // the PIN shown, digit by digit
+        readAloud::say(readAloud::join({{"your_pin", readAloud::kPause}, readAloud::digits(shownPin())}));
+    else
+        readAloud::say({"your_pin"});
     nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
                                             ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
     pinPage->runAction(MoveTo::create(0.5, at(0, 0)));

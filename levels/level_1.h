@@ -41,6 +41,9 @@ private:
     void keyPressed(int key);
     void digitEntry(int digit);
     void completionCheck();
+    /// The four digits typed / stored, as text.
+    std::string pinText() const;
+    std::string shownPin() const;
     void clearEntry();
     void back();
     void next();

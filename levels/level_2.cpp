@@ -274,6 +274,7 @@ void level_2::pay() {
     removeChildByTag(kDragTag, true);
     storeInt(keys::Current_Balence, balance() - itemPrices[pickedShop][pickedItem]);
     balanceLabel->setString(money::number(balance()));
+    readAloud::say(readAloud::join({{"new_balance_is"}, readAloud::dollars(balance())}));
     playEffect("gotitem.mp3");
     std::string file = "move_item_" + std::to_string(pickedShop) + "_" + std::to_string(pickedItem) + ".png";
     Sprite* bought = Sprite::create(file);

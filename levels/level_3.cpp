@@ -96,10 +96,17 @@ void showForAWhile(Node* node, double seconds) {
     node->runAction(Sequence::create({Show::create(), DelayTime::create(seconds), Hide::create()}));
 }
 
+// "Please wait" has been said in this visit of the cash machine: the machine opened again for
+// another transaction is the same visit.
+bool gPleaseWaitSaid = false;
+bool gAnotherTransaction = false;
+
 }  // namespace
 
 bool level_3::init() {
     if (!Layer::init()) return false;
+    if (!gAnotherTransaction) gPleaseWaitSaid = false;
+    gAnotherTransaction = false;
 
     touchListener = EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
@@ -226,29 +233,38 @@ bool level_3::init() {
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
 
     watchDisplay();
-    readAloud::sayFirst(
-        readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue()), {"please_wait"}}));
+    readAloud::sayFirst(readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue())}));
     scheduleUpdate();
     return true;
 }
 
 void level_3::watchDisplay() {
     using readAloud::Phrase;
-    displayWatch.add(pleaseWaitLabel, Phrase{"please_wait"});
+    displayWatch.add(pleaseWaitLabel, [this] {
+        if (gPleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
+        gPleaseWaitSaid = true;
+        return Phrase{"please_wait"};
+    });
     displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
     const char* options[5] = {"choose_option", "balance_inquiry", "withdraw_cash", "mini_statement",
                               "pin_change"};
     for (int i = 0; i <= 4; ++i) displayWatch.add(menuLabels[i], Phrase{options[i]});
     displayWatch.add(amountLabels[0], Phrase{"choose_amount"});
     for (int j = 1; j <= 4; ++j)
-        displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
+        displayWatch.add(amountLabels[j], readAloud::dollars(100 * kNotesForAmount[j]));
     displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
     displayWatch.add(resultLabels[2], [] { return readAloud::dollars(balanceValue()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
-    displayWatch.add(amountLabels[5], Phrase{"take_cash"});
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);  // after the new balance
     displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
-    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+    // The question and its answers, once what is being said (the new PIN) has ended.
+    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"}, true);
+}
+
+void level_3::pleaseWait(double seconds) {
+    pleaseWaitSeconds = seconds;
+    showForAWhile(pleaseWaitLabel, seconds);
 }
 
 void level_3::update(double) { displayWatch.look(noticeOpen); }
@@ -354,6 +370,7 @@ void level_3::machineTap(Vec2 p) {
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[3]);
+        gAnotherTransaction = true;
         switchTo(ScreenId::CashMachine, 0.5);
     } else if (shownAndFree(anotherLabels[4])) {  // "No"
         touchLocked = true;
@@ -368,7 +385,7 @@ void level_3::machineTap(Vec2 p) {
     } else if (shownAndFree(menuLabels[2])) {  // "withdraw Cash"
         transaction = WithdrawCash;
         playEffect("click.mp3");
-        showForAWhile(pleaseWaitLabel, 2);
+        pleaseWait(2);
         for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
         for (int i = 0; i <= 4; ++i) showAfter(amountLabels[i], 2.2);
     } else if (shownAndFree(menuLabels[3])) {  // "Mini Statement"
@@ -417,7 +434,7 @@ void level_3::cardAction() {
                 noteSprites[n]->setPosition(at(300, 285));
             }
             scheduleOnce("doller_animation", 0.5, [this] { doller_animation(); });
-            showForAWhile(pleaseWaitLabel, notesLeft * 0.6);
+            pleaseWait(notesLeft * 0.6);
             for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0);
             cardOutside->setVisible(false);
             showAfter(amountLabels[5], notesLeft * 0.61);
@@ -528,7 +545,7 @@ void level_3::amountTap(int index) {
     for (int i = 0; i <= 4; ++i) amountLabels[i]->setVisible(false);
     notesLeft = kNotesForAmount[index];
     scheduleOnce("amount_SOund", 0.5, [this] { amount_SOund(); });
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     showAfter(resultLabels[3], 2);
     scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
 }
@@ -557,7 +574,7 @@ void level_3::comparePin() {
 }
 
 void level_3::showWrongPin() {
-    readAloud::say({"wrong_pin", "press_clear"});
+    readAloud::say({"wrong_pin", readAloud::kPause, "press_clear"});
     startClearPulse();
     // TRANSLATORS: top line of the cash machine after a wrong PIN, in two lines of 300 pixels
     // at 30 ("Please Enter Correct" / "PIN Code").
@@ -581,7 +598,7 @@ void level_3::pinAccepted() {
     hideDigits();
     hideAfter(enterPinLabel, 0);
     hideAfter(pressEnterLabel, 0);
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
     hideAfter(keypadLayer, 2);
 }
@@ -610,9 +627,9 @@ void level_3::showNewPin() {
     newPinLabel->setVisible(false);
     showForAWhile(newPinDoneLabel, kNewPinSeconds);
     newPinDoneLabel->setString(text);
-    readAloud::Phrase phrase{"your_new_pin_is"};
-    for (int i = 1; i <= 4; ++i) phrase.push_back(readAloud::number(pinDigits[i]).front());
-    readAloud::say(phrase);
+    std::string pin;
+    for (int i = 1; i <= 4; ++i) pin += std::to_string(int(pinDigits[i]));
+    readAloud::say(readAloud::join({{"your_new_pin_is", readAloud::kPause}, readAloud::digits(pin)}));
     for (int i = 1; i <= 4; ++i) showAfter(anotherLabels[i], kNewPinSeconds);
 }
 
@@ -663,7 +680,7 @@ void level_3::arrow_animation() {
 }
 
 void level_3::recipat_function() {
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     if (transaction == BalanceInquiry) {
         // The balance as it is now: a withdrawal earlier in this visit has changed it.
         resultLabels[2]->setString(storedBalance());
@@ -697,6 +714,8 @@ void level_3::doller_Count() {
         unlockAfter(0.5);
         addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
+        // Every note counted: the balance it has made.
+        readAloud::sayAfter(readAloud::join({{"new_balance_is"}, readAloud::dollars(balanceValue())}));
     } else {
         touchLocked = true;
         notesLeft -= 1;

@@ -116,6 +116,10 @@ private:
     int32_t pinDigits[5]{};  // 1..4
     int32_t transaction = 0;
     int32_t notesLeft = 0;
+    /// "Please Wait" for `seconds`: said once a visit, before a wait of kLongWait or more.
+    void pleaseWait(double seconds);
+    static constexpr double kLongWait = 3.0;
+    double pleaseWaitSeconds = 0;
     readAloud::ShownWatch displayWatch;  // display texts said as they come up
     taps::KeptTaps keptTaps;             // keypad taps made during a lock
     eng::Action* clearPulse = nullptr;   // the CLEAR key's pulse while it runs

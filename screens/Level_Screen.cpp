@@ -26,6 +26,7 @@ bool Level_Screen::init() {
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
     touchListener->onTouchesMoved = [this](const TouchBatch& t, Event* e) { onTouchesMoved(t, e); };
     touchListener->onTouchesEnded = [this](const TouchBatch& t, Event* e) { onTouchesEnded(t, e); };
+    touchListener->onTouchesCancelled = [this](const TouchBatch&, Event*) { touchedLevel = -1; };
     Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
 
     backgroundSprite = addSprite(this, "level_background.png", at(384, 512));
@@ -49,7 +50,6 @@ bool Level_Screen::init() {
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
     const int balance = store().getIntegerForKey(keys::Current_Balence);
     balanceLabel = addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white());
-    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollars(balance)}));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
@@ -67,16 +67,24 @@ bool Level_Screen::init() {
     homeButton->runAction(Sequence::create({DelayTime::create(1.5), MoveTo::create(0.5, at(60, 965))}));
     sparkleEffect->stopSystem();
 
+    readAloud::Phrase words = readAloud::join({{"you_have"}, readAloud::dollars(balance)});
     if (store().getBoolForKey(keys::password_reset)) {
         pinCaptionLabel->setVisible(true);
+        std::string pin;
         for (int p = 1; p <= 4; ++p) {
             char digit[16];
             std::snprintf(digit, sizeof digit, "%d",
                           store().getIntegerForKey(indexedKey(keys::Pssword_fmt, p).c_str()));
             pinDigitLabels[p - 1]->setString(digit);
             pinDigitLabels[p - 1]->setVisible(true);
+            pin += digit;
         }
+        // The PIN to remember, digit by digit, after the balance.
+        words = readAloud::join(
+            {words, {readAloud::kPause, "update_your_pin", readAloud::kPause}, readAloud::digits(pin)});
     }
+    readAloud::sayFirst(words);
+    touchedLevel = -1;
     return true;
 }
 
@@ -86,9 +94,12 @@ void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
 
+    const char* names[3] = {"my_card", "atm", "shop"};
     for (int i = 0; i < 3; ++i) {
         if (levelButtons[i]->getBoundingBox().containsPoint(p)) {
-            openLevel(i);
+            // The name on touch-down; the level opens when the finger lifts on the button.
+            touchedLevel = i;
+            readAloud::sayName(names[i]);
             return;
         }
     }
@@ -109,8 +120,6 @@ void Level_Screen::openLevel(int index) {
     pressEffect(levelButtons[index]);
     sparkleEffect->setPosition(levelButtons[index]->getPosition());
     sparkleEffect->resetSystem();
-    const char* names[3] = {"my_card", "cash_machine", "shop"};
-    readAloud::sayName(names[index]);  // the level's own first words follow it
     switch (index) {
         case 0:
             switchTo(ScreenId::CardSetUp, 1.0);
@@ -138,7 +147,13 @@ void Level_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
     logTouchMoved(p);
 }
 
-void Level_Screen::onTouchesEnded(const TouchBatch&, Event*) {}
+void Level_Screen::onTouchesEnded(const TouchBatch& touches, Event*) {
+    const int level = touchedLevel;
+    touchedLevel = -1;
+    if (touches.empty() || level < 0) return;
+    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    if (levelButtons[level]->getBoundingBox().containsPoint(p)) openLevel(level);
+}
 
 void Level_Screen::onKeyReleased(int keyCode) {
     if (keyCode != KEY_BACK) return;

@@ -85,8 +85,24 @@ bool Main_Screen::init() {
     scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
 
     AudioEngine::instance().playBackgroundMusic("bg_music.mp3", true);
-    readAloud::quiet();  // the menu has no words to say: what the last screen said stops
+    readAloud::quiet();  // what the last screen said stops
+    scheduleOnce("press_play", 1.0 + kIdleSeconds, [this] { sayPressPlay(); });
     return true;
+}
+
+void Main_Screen::waitForPlay() {
+    if (playPrompted) return;
+    unschedule("press_play");
+    scheduleOnce("press_play", kIdleSeconds, [this] { sayPressPlay(); });
+}
+
+void Main_Screen::sayPressPlay() {
+    if (Director::instance().getTopOverlay()) {  // a grown-up is in the gate or the corner
+        waitForPlay();
+        return;
+    }
+    playPrompted = true;
+    readAloud::say({"press_play"});
 }
 
 void Main_Screen::Entery_Effect() {
@@ -131,6 +147,7 @@ void Main_Screen::enableKeypad() { setKeypadEnabled(true); }
 
 void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
+    waitForPlay();
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
 
     if (titleSprite->getBoundingBox().containsPoint(p)) {

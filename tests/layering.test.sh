@@ -1,10 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Includes only point down: platform -> screens/levels -> app -> engine, and in platform/ only
-# the entry platform/host.cpp includes the game. Screens and levels
-# reach each other through screen ids (only screens/registry.cpp includes them all), and the
-# engine uses nothing but the C++ standard library, stb and itself. The binary given as $1 is
-# not used.
+# the entry platform/host.cpp includes the game. Screens and levels reach each other through
+# screen ids (only screens/registry.cpp includes them all), and the engine uses nothing but the
+# C++ standard library, stb, zlib and itself. The binary given as $1 is not used.
 set -eu
 cd "$(dirname "$0")/.."
 fail=0
@@ -32,9 +31,9 @@ found=$(grep -rnE '#include "platform/' screens/ levels/ || true)
 found=$(grep -rnE '#include "(app|screens|levels)/' platform/ | grep -v '^platform/host\.cpp:' || true)
 [ -z "$found" ] || bad "a platform file other than platform/host.cpp includes the game:" "$found"
 
-# Engine: standard headers (no .h), stb, and engine headers only.
-found=$(grep -rnE '#include' engine/ | grep -vE '#include <[a-z_]+>|#include <stb_[a-z_]+\.h>|#include "(engine/)?[a-z_0-9]+\.h"' || true)
-[ -z "$found" ] || bad "engine/ includes something other than the standard library, stb or itself:" "$found"
+# Engine: standard headers (no .h), stb, zlib, and engine headers only.
+found=$(grep -rnE '#include' engine/ | grep -vE '#include <[a-z_]+>|#include <stb_[a-z_]+\.h>|#include <zlib\.h>|#include "(engine/)?[a-z_0-9]+\.h"' || true)
+[ -z "$found" ] || bad "engine/ includes something other than the standard library, stb, zlib or itself:" "$found"
 
 [ "$fail" -eq 0 ] && echo "layering: includes point down"
 exit "$fail"

@@ -32,6 +32,7 @@
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
+#include "gl_probe.h"
 #include "letterbox.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
@@ -163,21 +164,48 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
         setWindowIcon(window_);
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!sdlRenderer_) {
+        if (!createRenderer()) {
             std::fprintf(stderr, "tavrin: cannot draw in the window: %s\n", SDL_GetError());
             return false;
         }
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
-            eng::log("desktop: drawing with SDL's %s renderer", info.name);
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
         eng::TextureCache::instance().setBudget(kWindowTextureBudget);
 
         // SDL starts with text input on; it is on only while a text box is being edited.
         SDL_StopTextInput();
         eng::textinput::setHandler(&setTextInputActive);
+        return true;
+    }
+
+    /// OpenGL on a GPU; SDL's software renderer where GL would draw on the CPU anyway (or
+    /// with --renderer software). SDL_RENDER_DRIVER, when set, chooses as it always did.
+    bool createRenderer() {
+        const bool automatic = options_.renderer.empty() && !isSet("SDL_RENDER_DRIVER");
+        std::string why = options_.renderer == "software" ? "--renderer software" : "";
+        if (automatic) why = softwareGLReason(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+        if (why.empty()) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            SDL_RendererInfo gl{};
+            if (automatic && sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &gl) == 0 &&
+                std::string(gl.name).rfind("opengl", 0) == 0) {
+                const std::string soft = softwareGLRenderer();
+                if (!soft.empty()) {
+                    why = "the GL renderer is " + soft;
+                    SDL_DestroyRenderer(sdlRenderer_);
+                    sdlRenderer_ = nullptr;
+                }
+            }
+        }
+        if (!why.empty()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdlRenderer_) return false;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+            eng::log("desktop: drawing with SDL's %s renderer%s", info.name,
+                     why.empty() ? "" : (" (" + why + ")").c_str());
         return true;
     }
 

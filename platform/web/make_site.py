@@ -30,6 +30,8 @@ SKIPPED = ["qa/*", "*.md", "fonts/fallback/*"]
 SUBSETS = {"fonts/CabinSketch-Bold.ttf": "U+0020-0040"}
 # Files that keep their name (the page's address, the worker's address, the manifest it links).
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
+# A level's screen waits for its own pack and those before the levels, not for another level's.
+LEVEL = re.compile(r"level_[0-9]+$")
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
 # Source files outside the screens and the first screen that needs their assets (the launch
@@ -66,6 +68,26 @@ def screen_sources(table):
     return sources
 
 
+def place_screens(packs, table):
+    """Each pack's "screens": every screen of the table that waits for it. The screen packs.txt
+    names for a pack must be one of them; a pack marked - is waited for by none."""
+    by_name = {p["name"]: p for p in packs}
+    pack_of = {r["class"]: r["pack"] for r in table}
+    for p in packs:
+        p["screens"] = []
+        if p["screen"] and pack_of.get(p["screen"]) != p["name"]:
+            where = pack_of.get(p["screen"])
+            fail(f"packs.txt: the pack {p['name']} names the screen {p['screen']}, which "
+                 + (f"{SCREEN_TABLE} gives the pack {where}" if where else f"is not in {SCREEN_TABLE}"))
+    for r in table:
+        pack = by_name.get(r["pack"])
+        if not pack:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, which packs.txt lacks")
+        if not pack["screen"]:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, marked - in packs.txt")
+        pack["screens"].append(r["class"])
+
+
 def fail(message):
     print("make_site: " + message, file=sys.stderr)
     sys.exit(1)
@@ -91,10 +113,8 @@ def read_packs(spec, assets):
             continue
         words = line.split()
         if len(words) < 3:
-            fail(f"{spec}:{number}: want PACK wait|- PATTERN...")
-        name, wait, patterns = words[0], words[1], words[2:]
-        if wait not in ("wait", "-"):
-            fail(f"{spec}:{number}: the second word is wait or -, not {wait}")
+            fail(f"{spec}:{number}: want PACK SCREEN PATTERN...")
+        name, screen, patterns = words[0], words[1], words[2:]
         taken = []
         for pattern in patterns:
             hits = [f for f in left if pattern == "*" or fnmatch.fnmatchcase(f, pattern)]
@@ -102,32 +122,20 @@ def read_packs(spec, assets):
                 fail(f"{spec}:{number}: {pattern} matches no asset file that is not in a pack above")
             taken += hits
             left = [f for f in left if f not in hits]
-        packs.append({"name": name, "wait": wait == "wait", "screens": [], "files": taken})
+        packs.append({"name": name, "screen": None if screen == "-" else screen, "files": taken})
     if left:
         fail(f"{spec}: not in any pack: {' '.join(left)} (end the list with a * pack)")
     return packs
 
 
-def place_screens(packs, table):
-    """Each screen of the table waits for its pack: a pack marked wait in packs.txt."""
-    by_name = {p["name"]: p for p in packs}
-    for r in table:
-        pack = by_name.get(r["pack"])
-        if not pack:
-            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, which packs.txt lacks")
-        if not pack["wait"]:
-            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, marked - in packs.txt")
-        pack["screens"].append(r["class"])
-    for p in packs:
-        if p["wait"] and not p["screens"]:
-            fail(f"packs.txt: the pack {p['name']} is marked wait, but no screen in {SCREEN_TABLE} waits for it")
-
-
 def check_screens(packs, source, table):
     """Every asset a screen's source names is in the screen's pack or one above it (sounds of a
     pack no screen waits for may come later: they play once they are there)."""
-    order = {s: i for i, p in enumerate(packs) for s in p["screens"]}
+    order = {name: i for i, p in enumerate(packs) for name in p["screens"]}
     where = {f: i for i, p in enumerate(packs) for f in p["files"]}
+
+    def level(i):
+        return bool(packs[i]["screen"] and LEVEL.match(packs[i]["screen"]))
     for rel, screen in screen_sources(table).items():
         path = source / rel
         if not path.exists():
@@ -135,10 +143,13 @@ def check_screens(packs, source, table):
         if screen not in order:
             fail(f"packs.txt: no pack for the screen {screen}")
         for name in sorted(set(re.findall(r'"([^"%]+\.(?:png|mp3|plist|ttf|txt))"', path.read_text()))):
-            late_sound = name.endswith(".mp3") and not packs[where[name]]["wait"] if name in where else False
+            late_sound = name.endswith(".mp3") and not packs[where[name]]["screen"] if name in where else False
             if name in where and where[name] > order[screen] and not late_sound:
                 fail(f"packs.txt: {name} (used by {screen}) is in the pack "
                      f"{packs[where[name]]['name']}, which loads after the screen's")
+            if name in where and where[name] != order[screen] and level(where[name]) and level(order[screen]):
+                fail(f"packs.txt: {name} (used by {screen}) is in the pack of another level, "
+                     f"{packs[where[name]]['name']}, which {screen} does not wait for")
 
 
 def subset_font(path, unicodes):
@@ -196,7 +207,8 @@ def main():
             index.append([f, len(blob), len(data)])
             blob += data
         url = put(f"assets-{p['name']}.pack", bytes(blob))
-        site_packs.append({"name": p["name"], "screens": p["screens"], "url": url, "size": len(blob), "files": index})
+        site_packs.append({"name": p["name"], "screen": p["screen"], "screens": p["screens"], "url": url,
+                           "size": len(blob), "files": index})
 
     wasm = (a.build / "tavrin.wasm").read_bytes()
     js = (a.build / "tavrin.js").read_bytes()
@@ -220,19 +232,29 @@ def main():
     ]
     put("manifest.webmanifest", (json.dumps(manifest, indent=2) + "\n").encode(), fixed=True)
 
+    # The version names the cache of the offline copy: it changes with any file, the page or
+    # the worker (the page and the worker keep their names).
     page = (web / "index.html").read_text()
+    worker = (web / "sw.js").read_text()
+    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
+    names = sorted(n for n in written.values() if n not in install_icons)
+    version = short_hash("\n".join(names + [short_hash(page.encode()), short_hash(worker.encode())]).encode())
+    site["cache"] = "tavrin-" + version
+
+    # One theme colour: the manifest's, in the page too.
+    theme = manifest["theme_color"]
+    if 'name="theme-color" content="TAVRIN_THEME"' not in page:
+        fail("index.html: no <meta name=\"theme-color\" content=\"TAVRIN_THEME\">")
+    page = page.replace("TAVRIN_THEME", theme)
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
     page = page.replace("TAVRIN_FAVICON", icons["favicon"])
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
-    # own copy of those) and the touch icon (only read when the page is added to a home screen);
-    # its own text changes with any of them.
-    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
-    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
-    version = short_hash("\n".join(files).encode())
-    worker = (web / "sw.js").read_text()
+    # own copy of those), the touch icon (only read when the page is added to a home screen) and
+    # the favicon (the browser fetches and keeps that itself); its own text changes with any.
+    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons and n != icons["favicon"])
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))
     worker = worker.replace("/*TAVRIN_FILES*/[]", json.dumps(["./"] + files, indent=0))
     put("sw.js", worker.encode(), fixed=True)

@@ -47,11 +47,22 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.load = function(path, bytes) {
         if (A.buffers.has(path)) return;
+        // A sound that cannot be decoded is said once and then stays silent (the callback
+        // and the promise the call returns both report it: the promise's is caught).
         var p = new Promise(function(resolve) {
-            A.ctx.decodeAudioData(bytes, resolve, function() {
-                console.warn("tavrin: cannot decode " + path);
+            var failed = false;
+            var fail = function() {
+                if (failed) return;
+                failed = true;
+                console.warn("tavrin: cannot decode " + path + "; it stays silent");
                 resolve(null);
-            });
+            };
+            try {
+                var r = A.ctx.decodeAudioData(bytes, resolve, fail);
+                if (r && r.catch) r.catch(fail);
+            } catch (e) {
+                fail();
+            }
         });
         A.buffers.set(path, p);
         var m = A.music, gen = m.gen;

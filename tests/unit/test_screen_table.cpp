@@ -30,7 +30,7 @@ TEST_F(ScreenTableTest, EveryRowMakesItsScreenUnderItsName) {
         EXPECT_TRUE(names.insert(name).second) << "two rows name " << name;
         eng::Scene* scene = sceneFor(id);
         ASSERT_NE(scene, nullptr) << name;
-        ASSERT_EQ(scene->getChildren().size(), 1u) << name;
+        ASSERT_FALSE(scene->getChildren().empty()) << name;  // the screen first, what lies over it after
         EXPECT_EQ(className(scene->getChildren().front()), name);
     }
     EXPECT_EQ(names.size(), std::size(kAllScreens));
