@@ -197,6 +197,7 @@ void showGrownUpsCorner(std::function<void()> onClosed) {
 }
 
 void startAgain() {
+    eng::Store::Transaction all(store());  // one change: nothing in between is ever saved
     storeInt(keys::Current_Balence, 0);
     storeBool(keys::password_reset, false);
     for (int i = 1; i <= 4; ++i) {

@@ -93,7 +93,12 @@ void applyChoice(int index, const std::string& currency) {
     layers.push_back("currency/" + currency);
     eng::assets::setLayers(layers);
     if (changed) eng::TextureCache::instance().clear();
-    eng::AudioEngine::instance().loadVoiceClips("voice/clips.txt");
+    // The voice: the base clips, then the language's own (its phrases, number words and the
+    // names of the currencies), which take the place of the English ones of the same name.
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.clearVoiceClips();
+    audio.loadVoiceClips("voice/clips.txt");
+    if (index != 0) audio.loadVoiceClips("voice/clips_lang.txt");
 }
 
 }  // namespace

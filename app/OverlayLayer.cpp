@@ -9,6 +9,7 @@
 namespace tavrin {
 
 namespace {
+constexpr float kTextWidth = 600;  // the narrowest panel less its rims
 constexpr eng::Color3B kInk{59, 42, 74};
 constexpr uint8_t kShade = 150;  // how dark the game gets under a dialog
 }  // namespace
@@ -60,6 +61,7 @@ eng::Label* OverlayLayer::addText(const std::string& text, float size, eng::Vec2
     l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     l->setColor(kInk);
     l->setPosition(pos);
+    l->setMaxWidth(kTextWidth);  // inside every panel
     addChild(l, 1);
     return l;
 }
@@ -74,6 +76,7 @@ eng::Sprite* OverlayLayer::addButton(const char* file, const std::string& label,
             const eng::Size cs = s->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             l->setPosition({cs.width / 2, cs.height / 2 + 4});  // above the button's lower lip
+            l->setMaxWidth(cs.width - 36);
             s->addChild(l, 1);
         }
     }

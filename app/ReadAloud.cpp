@@ -3,7 +3,9 @@
 
 #include <string_view>
 
+#include "Language.h"
 #include "ScreenFrame.h"
+#include "Spell.h"
 #include "StoreKeys.h"
 #include "engine/audio.h"
 #include "engine/node.h"
@@ -48,7 +50,7 @@ void say(unsigned long long u, Phrase& out) {
 
 bool isOn() {
     const eng::Store& s = store();
-    return !s.has(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);
+    return !s.hasBool(keys::isReadAloudOn) || s.getBoolForKey(keys::isReadAloudOn);  // another type: missing
 }
 
 void setOn(bool on) {
@@ -100,7 +102,27 @@ void sayFirst(const Phrase& phrase) {
 
 void quiet() { eng::AudioEngine::instance().stopVoice(); }
 
+// The language's own words for numbers and money (app/Spell.h); English below.
+bool otherLanguage() { return lang::currentIndex() != 0 && std::string(lang::current().tag) != "en-XA"; }
+
+Phrase spoken(long long n, bool beforeNoun) {
+    Phrase out;
+    for (const std::string& piece : spell::number(lang::current().tag, n, beforeNoun))
+        out.push_back(spell::clipName(piece));
+    return out;
+}
+
+// The currency's name in the plural form for `n` ("cur_EUR_other"); none without its clip.
+Phrase currencyName(long long n) {
+    const std::string base = "cur_" + lang::currency() + "_";
+    const eng::AudioEngine& audio = eng::AudioEngine::instance();
+    for (const char* form : {spell::pluralCategory(lang::current().tag, n), "other"})
+        if (audio.hasVoiceClip(base + form)) return {base + form};
+    return {};
+}
+
 Phrase number(long long n) {
+    if (otherLanguage()) return spoken(n, false);
     if (n == 0) return {kZero};
     Phrase out;
     if (n < 0) out.push_back(kMinus);
@@ -109,6 +131,8 @@ Phrase number(long long n) {
 }
 
 Phrase dollars(long long n) {
+    if (otherLanguage()) return join({spoken(n, true), currencyName(n)});
+    if (lang::currency() != "USD") return join({number(n), currencyName(n)});
     Phrase out = number(n);
     out.push_back(n == 1 || n == -1 ? kDollar : kDollars);
     return out;
@@ -119,7 +143,10 @@ Phrase digits(const std::string& text) {
     for (char c : text) {
         if (c < '0' || c > '9') continue;
         if (!out.empty()) out.push_back(kPause);
-        out.push_back(std::string(1, c));
+        if (otherLanguage())
+            out = join({out, spoken(c - '0', false)});
+        else
+            out.push_back(std::string(1, c));
     }
     return out;
 }

@@ -32,10 +32,11 @@ eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos) {
 }
 
 eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 pos, bool visible,
-                     eng::Color3B colour) {
+                     eng::Color3B colour, float maxWidth) {
     eng::Label* l = eng::Label::createWithSystemFont(text, kGameFont, size);
     l->setPosition(pos);
     l->setTextColor({colour.r, colour.g, colour.b, 255});
+    l->setMaxWidth(maxWidth);
     l->setVisible(visible);
     parent->addChild(l, 0);
     return l;
@@ -108,17 +109,17 @@ eng::Store& store() { return eng::Store::instance(); }
 
 void storeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 std::string indexedKey(const char* fmt, int i) {

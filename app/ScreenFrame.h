@@ -35,9 +35,10 @@ eng::Vec2 at(float x, float y);
 eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos);
 
 /// A label of `text` in the game font at `size` and `pos`, its text in `colour`, shown or
-/// hidden, added to `parent` at z-order 0.
+/// hidden, at most `maxWidth` wide (0: any width; see eng::Label::setMaxWidth), added to
+/// `parent` at z-order 0.
 eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 pos,
-                     bool visible = true, eng::Color3B colour = {255, 255, 255});
+                     bool visible = true, eng::Color3B colour = {255, 255, 255}, float maxWidth = 0);
 
 /// The debug line of a touch move: "x=%3.0f,y=%3.0f" with the point in the screen's space.
 void logTouchMoved(eng::Vec2 p);
@@ -54,6 +55,7 @@ void playEffect(const char* file);
 
 /// The persistent store; every write is followed by a flush.
 eng::Store& store();
+/// Sets one value and saves it (inside a transaction: when the transaction ends).
 void storeBool(const char* key, bool v);
 void storeInt(const char* key, int v);
 void storeFloat(const char* key, float v);

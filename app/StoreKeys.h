@@ -17,4 +17,6 @@ constexpr const char* isReadAloudOn = "isReadAloudOn";       // bool, missing = 
 // integers, a type every build reads; a build that knows neither keeps them as they are.
 constexpr const char* language = "language";  // int: the language's id (lang::Language::storeId)
 constexpr const char* currency = "currency";  // int: ISO 4217 number of the currency (978 euro)
+constexpr const char* gateWrongAnswers = "gateWrongAnswers";  // int: wrong answers in a row at the gate
+constexpr const char* gateClosedFor = "gateClosedFor";        // float: seconds the gate stays closed
 }  // namespace keys

@@ -186,7 +186,8 @@ def headless_figures(builds, runs, callgrind):
         for what, name in (("play", "playthrough"), ("start", "start-up + 1 frame")):
             before, after = counts.get((builds[0][0], what), (None,))[0], counts.get((builds[1][0], what), (None,))[0]
             if before and after:
-                print(f"  {name}: {100 * (1 - after / before):.1f} % fewer instructions")
+                change = 100 * (1 - after / before)
+                print(f"  {name}: {abs(change):.1f} % {'fewer' if change >= 0 else 'more'} instructions after")
     return results
 
 

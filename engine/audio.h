@@ -68,6 +68,8 @@ public:
     /// Known clip names and lengths (seconds).
     void setVoiceClip(const std::string& name, double seconds);
     bool hasVoiceClip(const std::string& name) const { return clipLengths_.count(name) != 0; }
+    /// Forgets every clip (before the clips of another language are read).
+    void clearVoiceClips() { clipLengths_.clear(); }
     /// In a phrase: kPauseSeconds of silence (between amounts, sentences, digits). Pauses at
     /// the start or the end of a phrase are left out.
     static constexpr const char* kPause = "...";

@@ -11,6 +11,7 @@
 #include "layer.h"
 #include "node.h"
 #include "renderer.h"
+#include "store.h"
 #include "texture.h"
 #include "transition.h"
 
@@ -293,6 +294,7 @@ void Director::tick(double dt) {
     if (!animating_) {
         input_.clear();
         AutoreleasePool::instance().drain();
+        Store::instance().endFrame();
         return;
     }
     ++frames_;
@@ -309,6 +311,7 @@ void Director::tick(double dt) {
     const bool left = applyPendingScene();
     if (renderer_) drawFrame(*renderer_);
     AutoreleasePool::instance().drain();
+    Store::instance().endFrame();  // the frame's saves go to the disk behind it
     // A screen was left and is gone now: its labels' atlas pages go, and the pictures only it
     // held may go if over the budget.
     if (left) {

@@ -18,6 +18,7 @@
 #include "assets.h"
 #include "log.h"
 #include "renderer.h"
+#include "text_shaper.h"
 #include "texture.h"
 #include "utf8.h"
 
@@ -405,13 +406,92 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     rebuild();
 }
 
+namespace {
+
+// Text the label font cannot draw alone (other scripts, joined or right-to-left letters),
+// drawn line by line by the platform's shaper in white, lines aligned as the label asks.
+Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::string& font, float size,
+                    TextHAlignment align) {
+    std::vector<Texture*> lines;
+    int w = 0, h = 0, lineH = 0;
+    for (size_t start = 0; start <= utf8.size();) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        Texture* line = end > start ? shaper.render(utf8.substr(start, end - start), fonts::resolve(font),
+                                                    size, Color3B{255, 255, 255})
+                                    : nullptr;
+        if (line) {
+            line->retain();
+            w = std::max(w, line->width());
+            lineH = std::max(lineH, line->height());
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lineH == 0) lineH = int(std::lround(size * 1.2f));
+    h = lineH * int(lines.size());
+    Texture* out = nullptr;
+    if (w > 0) {
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        for (size_t li = 0; li < lines.size(); ++li) {
+            Texture* line = lines[li];
+            if (!line) continue;
+            const PixelData src = line->pixels();
+            const int lw = line->width(), lh = line->height();
+            const int x0 = align == TextHAlignment::Left    ? 0
+                           : align == TextHAlignment::Right ? w - lw
+                                                            : (w - lw) / 2;
+            const int y0 = int(li) * lineH + (lineH - lh) / 2;
+            for (int y = 0; y < lh && !src.empty(); ++y)
+                std::memcpy(&px[(size_t(y0 + y) * size_t(w) + size_t(x0)) * 4],
+                            src.data() + size_t(y) * size_t(lw) * 4, size_t(lw) * 4);
+        }
+        out = Texture::createWithPixels(w, h, std::move(px));
+        if (out) out->retain();
+    }
+    for (Texture* line : lines)
+        if (line) line->release();
+    return out;
+}
+
+}  // namespace
+
 void Label::rebuild() {
     // Only the size now; the glyphs are rasterised when the label is first drawn.
     if (texture_) texture_->release();
     texture_ = nullptr;
+    if (text::Shaper* shaper = text::shaper(); usesShaper_ && shaper && text::needsShaping(text_, font_)) {
+        texture_ = shapedText(*shaper, text_, font_, size_, h_);
+        setContentSize(texture_ ? texture_->size() : Size{});
+        stale_ = false;
+        fitToMaxWidth();
+        return;
+    }
     bool found = false;
     setContentSize(fonts::measureText(text_, font_, size_, found));
     stale_ = found;
+    fitToMaxWidth();
+}
+
+void Label::fitToMaxWidth() {
+    fitScale_ = 1;
+    const Size cs = getContentSize();
+    if (maxWidth_ <= 0 || cs.width <= maxWidth_) return;
+    fitScale_ = maxWidth_ / cs.width;
+    setContentSize({maxWidth_, cs.height * fitScale_});
+}
+
+void Label::setUsesShaper(bool on) {
+    if (on == usesShaper_) return;
+    usesShaper_ = on;
+    rebuild();
+}
+
+void Label::setMaxWidth(float width) {
+    if (width == maxWidth_) return;
+    maxWidth_ = width;
+    rebuild();
 }
 
 void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {

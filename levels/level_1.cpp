@@ -30,6 +30,8 @@ constexpr KeyPlace kKeypad[16] = {
 };
 
 constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
+// The name box: 33 characters, and no more bytes than this (a name of emoji families fits).
+constexpr int kNameBytes = 1024;
 
 /// The digit a key enters, or -1 for keys that enter none.
 int digitOfKey(int key) {
@@ -72,6 +74,7 @@ bool level_1::init() {
     nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
+    nameBox->setMaxBytes(kNameBytes);
     nameBox->setTouchMargin(20, 16.5f);  // 421 x 90, within the card
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
@@ -159,6 +162,7 @@ void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
 // --- keypad -------------------------------------------------------------------------------
 
 void level_1::keyPressed(int key) {
+    eng::Store::Transaction press(store());  // what one key changes lands whole
     pressEffect(keySprites[key]);
     const int digit = digitOfKey(key);
     if (digit >= 0) {
@@ -240,6 +244,7 @@ std::string level_1::shownPin() const {
 
 void level_1::password_chack() {
     if (!store().getBoolForKey(keys::password_reset)) {
+        eng::Store::Transaction places(store());
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         return;
     }

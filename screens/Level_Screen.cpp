@@ -49,7 +49,8 @@ bool Level_Screen::init() {
 
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
     const int balance = store().getIntegerForKey(keys::Current_Balence);
-    balanceLabel = addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white());
+    balanceLabel =
+        addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white(), 160);
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
@@ -57,7 +58,7 @@ bool Level_Screen::init() {
     addChild(sparkleEffect, 0);
 
     // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
-    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), false, Color3B::black());
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), false, Color3B::black(), 260);
     const float digitX[4] = {85, 120, 155, 190};
     for (int p = 0; p < 4; ++p)
         pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), false, Color3B::black());

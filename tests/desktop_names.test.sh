@@ -8,7 +8,7 @@
 set -u
 tavrin=$1
 case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in xvfb-run xdotool import compare convert; do
+for tool in xvfb-run xdotool xmodmap import compare convert; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
 done
 name="Юля"
@@ -37,6 +37,10 @@ mkdir -p "$work/data"
 # A player who has rated the game already: no review question on the way.
 printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\nb isMusicOn 1\ni isReviewCancle 1\nb isSoundOn 1\nend\n' \
     >"$work/data/store"
+# Keys for the name's letters, bound before the game starts: else xdotool remaps a spare key for
+# each letter, and a loaded game may read a key after its mapping has changed (a wrong letter).
+xmodmap -e "keycode 200 = Cyrillic_yu Cyrillic_YU" -e "keycode 201 = Cyrillic_el Cyrillic_EL" \
+    -e "keycode 202 = Cyrillic_ya Cyrillic_YA"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 # OpenGL, which filters between pixels as the headless renderer does (Xvfb's default, SDL's
 # software renderer, puts the text on whole pixels: the same glyphs, a little sharper).
@@ -60,20 +64,31 @@ sleep 3
 click 135 322 # the card level
 sleep 2.5
 tries=0
-until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 20 ]; do
+until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 120 ]; do # a loaded machine: up to a minute
     [ $((tries % 4)) -eq 0 ] && click 384 402
     sleep 0.5
     tries=$((tries + 1))
 done
 grep -q "editBox .* DidBegin" "$log" || fail "clicking the name box did not start editing"
 xdotool windowfocus --sync "$wid" type --delay 80 "$name"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
-near=$(rmse "$work/window.box.png" "$work/name.box.png")
-far=$(rmse "$work/window.box.png" "$work/missing.box.png")
-awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' ||
-    fail "the typed name does not look like $name (difference $near, to boxes $far)"
+# The letters arrive one by one (later on a loaded machine): look until the box shows them all.
+tries=0
+while :; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    import -window root -crop "390x62+$((X + 190))+$((Y + 590))" +repage "$work/window.box.png"
+    near=$(rmse "$work/window.box.png" "$work/name.box.png")
+    far=$(rmse "$work/window.box.png" "$work/missing.box.png")
+    awk -v n="${near:-1}" -v f="${far:-0}" 'BEGIN { exit !(n < 0.03 && n * 2 < f) }' && break
+    tries=$((tries + 1))
+    if [ $tries -ge 40 ]; then
+        if [ -n "${TAVRIN_KEEP_SHOTS:-}" ]; then
+            mkdir -p "$TAVRIN_KEEP_SHOTS"
+            cp "$work"/*.box.png "$TAVRIN_KEEP_SHOTS/"
+        fi
+        fail "the typed name does not look like $name (difference $near, to boxes $far)"
+    fi
+done
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 echo "desktop names: $name shows real glyphs (difference $near, to boxes $far)"

@@ -14,15 +14,18 @@ missing=()
 command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] || tools/deps.sh "${missing[@]}"
 
-platform/web/run.sh --build-only
-
 # playwright-core (never its browser download) into an ignored folder.
 deps=build/web-test
 mkdir -p "$deps"
 if ! cmp -s tests/web/package.json "$deps/package.json" || [ ! -d "$deps/node_modules/playwright-core" ]; then
   cp tests/web/package.json "$deps/package.json"
-  (cd "$deps" && npm install --no-audit --no-fund --loglevel=error)
+  (cd "$deps" && npm install --no-audit --no-fund --loglevel=error) || {
+    echo "FAIL: npm could not install playwright-core (tests/web/package.json) from the npm registry" >&2
+    exit 1
+  }
 fi
+
+platform/web/run.sh --build-only
 
 # The site at / (served as ./run --web serves it), the asset pictures at /ref/ (the test
 # compares screenshots with them).

@@ -164,6 +164,26 @@ void collectTexts(eng::Node* node, std::vector<std::string>& out) {
     for (eng::Node* child : node->getChildren()) collectTexts(child, out);
 }
 
+// Visible labels drawn smaller than their font size to keep within their maximum width, as
+// "TEXT (NN %)", in drawing order; the screen's, then the dialog's on top.
+void collectShrunk(eng::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    if (auto* label = dynamic_cast<eng::Label*>(node))
+        if (label->getOpacity() > 0 && label->getFitScale() < 1) {
+            char pct[16];
+            std::snprintf(pct, sizeof pct, " (%d %%)", int(label->getFitScale() * 100 + 0.5f));
+            out.push_back(label->getString() + pct);
+        }
+    for (eng::Node* child : node->getChildren()) collectShrunk(child, out);
+}
+
+std::vector<std::string> shrunkTexts() {
+    std::vector<std::string> out;
+    if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectShrunk(scene, out);
+    if (eng::Node* overlay = eng::Director::instance().getTopOverlay()) collectShrunk(overlay, out);
+    return out;
+}
+
 std::vector<std::string> visibleTexts() {
     std::vector<std::string> out;
     if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectTexts(scene, out);
@@ -309,6 +329,9 @@ public:
                 return 0;
             case Op::PrintTexts:
                 say("texts: " + join(visibleTexts(), " | "));
+                return 0;
+            case Op::PrintFit:
+                say("fit: " + join(shrunkTexts(), " | "));
                 return 0;
             case Op::PrintSounds: {
                 takeSounds();
@@ -567,7 +590,12 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     platform::Services services;
     services.assetRoot = eng::assets::root();
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
-    services.store = std::make_unique<posix::FileStore>(dataDir);
+    {
+        auto store = std::make_unique<posix::FileStore>(dataDir);
+        store->writeBehind();
+        store->catchSignals();
+        services.store = std::move(store);
+    }
     services.seed = options.seed;
     {
         posix::LanguageChoice choice = posix::languageChoice(options.lang, false);

@@ -517,7 +517,12 @@ int play(const Options& options) {
         std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
         services.store = std::make_unique<eng::MemoryStore>();
     } else {
-        services.store = std::make_unique<posix::FileStore>(dataDir);
+        // Saves are written behind the frame; SDL's own signal handlers (quit) run after a
+        // signal has written them out.
+        auto store = std::make_unique<posix::FileStore>(dataDir);
+        store->writeBehind();
+        store->catchSignals();
+        services.store = std::move(store);
     }
     services.seed = options.seed ? *options.seed : std::random_device{}();
     {

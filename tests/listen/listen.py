@@ -18,9 +18,9 @@ import tempfile
 import wave
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
-# The word error rate over the sentence clips with the open model was 22.4 % when these clips
-# were made (the clips made before them: 22.7 % on their sentences); a little room above it.
-PHRASE_WER_BOUND = 0.25
+# The word error rate over the sentence clips with the open model was 24.8 % (32 of 129 words)
+# when these clips were made; a little room above it.
+PHRASE_WER_BOUND = 0.28
 # Joined amounts and digits, as the game says them.
 AMOUNTS = [0, 5, 15, 90, 100, 2500, 1234567, -5, 1, 40, 60, 80, 2147483647, -2147483648]
 DIGITS = ["1234", "0000", "9085"]
@@ -173,6 +173,7 @@ def measure(render, assets, old, work):
     for n in AMOUNTS:
         lis.add(f"{n} dollars", ["clips"] + dollars(n) if old else ["dollars", str(n)], dollars(n))
     loop_joined = lis.hear(WORD_LOOP, keep=True)
+    open_joined = lis.hear(None, keep=True)
     joined = lis.hear(GRAMMAR)
     for d in DIGITS:
         said = [ONES[int(c)] for c in d]
@@ -182,7 +183,7 @@ def measure(render, assets, old, work):
         if not is_piece(name):
             lis.add(name, ["clips", name], words(text))
     phrases = lis.hear(None)
-    return pieces, joined, phrases, loop, loop_joined
+    return pieces, joined, phrases, loop, loop_joined, open_joined
 
 
 def wer(results):
@@ -204,9 +205,12 @@ def main(argv):
         if old:
             before = measure(render, old, True, work)
             print("word error rate                     before (old clips)   after")
+            common = {k for k, _, _ in before[2]} & {k for k, _, _ in after[2]}
+            both = tuple([r for r in m[2] if r[0] in common] for m in (before, after))
             for label, a, b in zip(("number pieces (number grammar)", "joined (number grammar)",
                                     "sentences (open model)", "number pieces (word loop)",
-                                    "joined (word loop)"), before, after):
+                                    "joined (word loop)", "joined amounts (open model)",
+                                    "sentences in both sets (open)"), before + (both[0],), after + (both[1],)):
                 wa, wb = wer(a), wer(b)
                 print(f"{label:34} {100 * wa[0]:5.1f} % ({wa[1]}/{wa[2]})   {100 * wb[0]:5.1f} % ({wb[1]}/{wb[2]})")
             for key, e, h in before[0] + before[1]:

@@ -299,3 +299,27 @@ TEST_F(BundledFonts, GlyphsAreTintedByTheLabelColourWhenDrawn) {
 }
 
 }  // namespace
+
+namespace {
+// A text wider than its label's maximum is drawn smaller, whole and in proportion; a text that
+// fits is left at its size; taking the limit away gives the full size back.
+TEST_F(BundledFonts, MaxWidthShrinksOnlyWhatDoesNotFit) {
+    Label* l = Label::createWithSystemFont("Please Take Your Receipt!", "Arial", 30);
+    ASSERT_NE(l, nullptr);
+    const Size full = l->getContentSize();
+    ASSERT_GT(full.width, 100);
+    l->setMaxWidth(full.width + 1);
+    EXPECT_EQ(l->getContentSize().width, full.width);
+    EXPECT_EQ(l->getFitScale(), 1.0f);
+    l->setMaxWidth(100);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 100);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, full.height * 100 / full.width);
+    EXPECT_FLOAT_EQ(l->getFitScale(), 100 / full.width);
+    l->setString("Hi");
+    EXPECT_LT(l->getContentSize().width, 100);
+    EXPECT_EQ(l->getFitScale(), 1.0f);
+    l->setString("Please Take Your Receipt!");
+    l->setMaxWidth(0);
+    EXPECT_EQ(l->getContentSize().width, full.width);
+}
+}  // namespace

@@ -13,6 +13,10 @@
 #include "app/Money.h"
 #include "engine/assets.h"
 #include "engine/catalog.h"
+#include "engine/label.h"
+#include "engine/ref.h"
+#include "engine/text_shaper.h"
+#include "engine/texture.h"
 
 namespace {
 
@@ -275,6 +279,47 @@ TEST(Money, NumbersAndAmountsAsEachLanguageWritesThem) {
         EXPECT_EQ(money::number(c.n, i), c.number) << c.tag << " " << c.n;
         EXPECT_EQ(money::amount(c.n, i, c.currency), c.amount) << c.tag << " " << c.currency << " " << c.n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- labels in other scripts -------------------------------------------------------------------
+
+struct LineShaper : eng::text::Shaper {
+    std::vector<std::string> asked;
+    eng::Texture* render(const std::string& utf8, const std::string&, float, eng::Color3B) override {
+        asked.push_back(utf8);
+        const int w = 10 * int(asked.size()) + 20;  // lines of different widths
+        return eng::Texture::createWithPixels(w, 16, std::vector<uint8_t>(size_t(w) * 16 * 4, 255));
+    }
+};
+
+// Arabic, Devanagari and the like are drawn by the platform's shaper (joined, right to left),
+// line by line, the lines stacked; Latin text keeps the labels' own renderer.
+TEST(ShapedLabels, OtherScriptsGoThroughTheShaperLineByLine) {
+    const std::string saved = eng::assets::root();
+    ASSERT_TRUE(eng::assets::locateDefault(""));
+    auto owned = std::make_unique<LineShaper>();
+    LineShaper& shaper = *owned;
+    eng::text::setShaper(std::move(owned));
+    const std::string arabic =
+        "\xd8\xae\xd8\xb0 \xd8\xa8\xd8\xb7\xd8\xa7\xd9\x82\xd8\xaa\xd9\x83";  // خذ بطاقتك
+    eng::Label* l = eng::Label::createWithSystemFont(arabic + "\n" + arabic, "Arial", 30);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(shaper.asked, (std::vector<std::string>{arabic, arabic}));
+    EXPECT_EQ(l->getContentSize().width, 40);  // the wider line
+    EXPECT_EQ(l->getContentSize().height, 32);
+    l->setMaxWidth(20);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 20);
+    shaper.asked.clear();
+    eng::Label* latin = eng::Label::createWithSystemFont("Please Take Your Card!", "Arial", 30);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_TRUE(shaper.asked.empty());
+    eng::text::setShaper(nullptr);
+    eng::AutoreleasePool::instance().drain();
+    eng::assets::setRoot(saved);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/GameDialog.h"
 #include "app/ReadAloud.h"
+#include "app/SayAgainButton.h"
 #include "app/ScreenFrame.h"
 #include "app/StoreKeys.h"
 #include "engine/assets.h"
@@ -153,4 +154,32 @@ TEST_F(ReadAloud, TheQuitQuestionIsSaidOtherDialogsAreNot) {
     EXPECT_EQ(spoken(), (std::vector<std::string>{"want_to_quit"}));
     tavrin::showGameDialog("Start the game again?", {"Start again", "No"}, 1, 1, nullptr);
     EXPECT_TRUE(spoken().empty());
+}
+
+TEST_F(ReadAloud, TheSayAgainButtonIsHiddenWhileReadAloudIsOffAndBigEnoughToHit) {
+    eng::Layer* layer = runLayer();
+    auto* button = tavrin::SayAgainButton::create(ScreenId::LevelSelect);
+    ASSERT_NE(button, nullptr);
+    layer->addChild(button, 0);
+    frames(1);
+    EXPECT_TRUE(button->isVisible());
+    readAloud::say({"take_card"});
+    spoken();
+    const eng::Vec2 at = tavrin::SayAgainButton::place(ScreenId::LevelSelect);
+    // Its corners, 22 units in: a 44 x 44 square at least answers.
+    for (float dx : {-22.f, 22.f})
+        for (float dy : {-22.f, 22.f}) {
+            tap(at.x + dx, at.y + dy);
+            EXPECT_EQ(spoken(), (std::vector<std::string>{"take_card"})) << dx << " " << dy;
+        }
+    tap(at.x + tavrin::SayAgainButton::kSize, at.y);  // beside it
+    EXPECT_TRUE(spoken().empty());
+    readAloud::setOn(false);
+    frames(1);
+    EXPECT_FALSE(button->isVisible());
+    tap(at.x, at.y);
+    readAloud::setOn(true);
+    EXPECT_TRUE(spoken().empty());
+    frames(1);
+    EXPECT_TRUE(button->isVisible());
 }

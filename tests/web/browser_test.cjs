@@ -209,7 +209,7 @@ async function mouseFlow(browser) {
   await clickDesign(page, [575, 140]);
   check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the grown-ups\' gate');
   const first = await gateAnswer(page);
-  check(first >= 36 && first <= 81, `the gate asks a multiplication of 6..9 (answer ${first})`);
+  check(first >= 36 && first <= 171, `the gate asks a multiplication of 12..19 by 3..9 (answer ${first})`);
   await page.screenshot({ path: path.join(outDir, 'gate.png') });
   await typeOnGate(page, first + 1);
   await waitGame(page, 0.3);
@@ -368,18 +368,21 @@ async function mouseFlow(browser) {
   check(goodbye && f1 === f2, `yes shows the goodbye page and stops the game (frames ${f1} -> ${f2})`);
   await page.screenshot({ path: path.join(outDir, 'goodbye.png') });
 
-  // A saved game that cannot be read is kept aside, and the game starts afresh.
-  await page.evaluate((k) => {
+  // A saved game with a line that cannot be read is kept aside as it was, and the rest of it
+  // (the balance) is kept.
+  const damaged = 'tavrin-store 1\ni Current_Balence 2500\nb isMusicOn maybe\nb isGameLaunchFirstTime 1\nend\n';
+  await page.evaluate(([k, text]) => {
     localStorage.clear();
-    localStorage.setItem(k, 'tavrin-store 1\nb isMusicOn maybe\nend\n');
-  }, STORE);
+    localStorage.setItem(k, text);
+  }, [STORE, damaged]);
   await load(page);
   const kept = await page.evaluate((k) => ({
     aside: localStorage.getItem(k + '.unreadable-1'),
     fresh: localStorage.getItem(k),
   }), STORE);
-  check(kept.aside === 'tavrin-store 1\nb isMusicOn maybe\nend\n', 'an unreadable saved game is kept aside');
-  check(kept.fresh && kept.fresh.split('\n').includes('b isMusicOn 1'), 'and a fresh one is written');
+  check(kept.aside === damaged, 'a saved game with a bad line is kept aside');
+  check(kept.fresh && kept.fresh.split('\n').includes('i Current_Balence 2500') && !kept.fresh.includes('maybe'),
+        `and the rest of it is kept (${JSON.stringify(kept.fresh)})`);
   await context.close();
 }
 

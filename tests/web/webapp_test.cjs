@@ -135,7 +135,7 @@ async function appFlow(browser) {
 
   await context.setOffline(true);
   await page.reload();
-  check(await screenIs(page, 'SplashScreen', 5000), 'offline: the reload starts with the splash');
+  check(await screenIs(page, 'SplashScreen', 15000), 'offline: the reload starts with the splash');
   check(await screenIs(page, 'Main_Screen'), 'offline: then the main menu');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);

@@ -13,6 +13,10 @@ trap 'rm -f "$pot"' EXIT
 xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=trc:1c,2 --keyword=trn:1,2 \
     --add-comments=TRANSLATORS: --package-name=tavrin --msgid-bugs-address=https://tavrin.org/ \
     --no-wrap --add-location=file --sort-by-file -o "$pot" $sources
+# The words drawn in pictures, from the asset generators.
+xgettext --from-code=UTF-8 --language=Python --keyword=_ --keyword=pgettext:1c,2 --join-existing \
+    --add-comments=TRANSLATORS: --no-wrap --add-location=file --sort-by-file -o "$pot" \
+    tools/assets/gen_menus.py tools/assets/gen_atm.py tools/assets/gen_shop.py tools/assets/gen_voice_lang.py
 # The creation date changes every run; a fixed one keeps the file the same for the same texts.
 sed -i 's/^"POT-Creation-Date: .*\\n"$/"POT-Creation-Date: 2026-01-01 00:00+0000\\n"/' "$pot"
 if [ "${1:-}" = "--check" ]; then
