@@ -9,6 +9,7 @@
 #include "StoreKeys.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 
 const char* AppActivityClassName = "org/tavrin/game/AppActivity";
@@ -57,15 +58,17 @@ void answerReview(int stored, const char* word) {
 }  // namespace
 
 CommanBridge* CommanBridge::getInstance() {
-    static CommanBridge* instance = nullptr;
-    if (!instance) {
-        void* mem = ::operator new(sizeof(CommanBridge), std::nothrow);
-        if (!mem) return nullptr;
-        std::memset(mem, 0, sizeof(CommanBridge));
-        instance = new (mem) CommanBridge();  // never released: lives as long as the process
-        instance->init();
-    }
-    return instance;
+    // One per engine, let go when the engine shuts down.
+    return eng::Engine::current().keep<CommanBridge>(
+        []() -> CommanBridge* {
+            void* mem = ::operator new(sizeof(CommanBridge), std::nothrow);
+            if (!mem) return nullptr;
+            std::memset(mem, 0, sizeof(CommanBridge));
+            auto* bridge = new (mem) CommanBridge();
+            bridge->init();
+            return bridge;
+        },
+        [](CommanBridge* bridge) { bridge->release(); });
 }
 
 bool CommanBridge::init() { return Layer::init(); }

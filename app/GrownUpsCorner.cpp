@@ -23,8 +23,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
-
 // --- the corner ------------------------------------------------------------------------------
 
 class GrownUpsCorner : public OverlayLayer {
@@ -95,7 +93,7 @@ private:
         if (!button) return;
         if (eng::Label* label = labelOf(button))
             label->setString(text);
-        else if (auto* l = eng::Label::createWithSystemFont(text, kFont, 40)) {
+        else if (auto* l = eng::Label::createWithSystemFont(text, kGameFont, 40)) {
             const eng::Size cs = button->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             l->setPosition({cs.width / 2, cs.height / 2 + 4});
@@ -232,7 +230,7 @@ bool GrownUpsGear::init() {
     hint->setScale(designScale());
     hint->setVisible(false);
     // TRANSLATORS: hint under the settings gear of the main menu; 430 pixels at 28.
-    if (auto* text = eng::Label::createWithSystemFont(tr("Grown-ups: hold for 2 seconds"), kFont, 28)) {
+    if (auto* text = eng::Label::createWithSystemFont(tr("Grown-ups: hold for 2 seconds"), kGameFont, 28)) {
         const eng::Size cs = hint->getContentSize();
         text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
         text->setPosition({cs.width / 2, cs.height / 2 + 3});

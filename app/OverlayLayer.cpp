@@ -9,7 +9,6 @@
 namespace tavrin {
 
 namespace {
-constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr float kTextWidth = 600;  // the narrowest panel less its rims
 constexpr eng::Color3B kInk{59, 42, 74};
 constexpr uint8_t kShade = 150;  // how dark the game gets under a dialog
@@ -57,7 +56,7 @@ eng::Sprite* OverlayLayer::addPicture(const char* file, eng::Vec2 pos) {
 }
 
 eng::Label* OverlayLayer::addText(const std::string& text, float size, eng::Vec2 pos) {
-    eng::Label* l = eng::Label::createWithSystemFont(text, kFont, size);
+    eng::Label* l = eng::Label::createWithSystemFont(text, kGameFont, size);
     if (!l) return nullptr;
     l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     l->setColor(kInk);
@@ -72,7 +71,7 @@ eng::Sprite* OverlayLayer::addButton(const char* file, const std::string& label,
     eng::Sprite* s = addPicture(file, pos);
     if (!s) return nullptr;
     if (!label.empty()) {
-        eng::Label* l = eng::Label::createWithSystemFont(label, kFont, 44);
+        eng::Label* l = eng::Label::createWithSystemFont(label, kGameFont, 44);
         if (l) {
             const eng::Size cs = s->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);

@@ -45,7 +45,7 @@ protected:
 
 private:
     struct Button {
-        eng::Sprite* sprite;
+        eng::Sprite* sprite = nullptr;
         std::function<void()> onPress;
     };
     void touchesBegan(const eng::TouchBatch& touches);

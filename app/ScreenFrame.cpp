@@ -4,6 +4,7 @@
 #include "GameApp.h"
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/transition.h"
@@ -28,6 +29,17 @@ eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos) {
     s->setScale(designScale());
     parent->addChild(s, 0);
     return s;
+}
+
+eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 pos, bool visible,
+                     eng::Color3B colour, float maxWidth) {
+    eng::Label* l = eng::Label::createWithSystemFont(text, kGameFont, size);
+    l->setPosition(pos);
+    l->setTextColor({colour.r, colour.g, colour.b, 255});
+    l->setMaxWidth(maxWidth);
+    l->setVisible(visible);
+    parent->addChild(l, 0);
+    return l;
 }
 
 void logTouchMoved(eng::Vec2 p) { eng::log("x=%3.0f,y=%3.0f", double(p.x), double(p.y)); }

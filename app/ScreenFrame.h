@@ -22,13 +22,23 @@ float designScale();
 
 namespace eng {
 class Action;
+class Label;
 class Sprite;
 }  // namespace eng
+
+/// The font of the game's labels (a system font name; the bundled font stands in for it).
+inline constexpr const char* kGameFont = "Arial Rounded MT Bold";
 
 /// The screen position of design point (x, y).
 eng::Vec2 at(float x, float y);
 /// A sprite of `file` at `pos`, scaled by designScale(), added to `parent` at z-order 0.
 eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos);
+
+/// A label of `text` in the game font at `size` and `pos`, its text in `colour`, shown or
+/// hidden, at most `maxWidth` wide (0: any width; see eng::Label::setMaxWidth), added to
+/// `parent` at z-order 0.
+eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 pos,
+                     bool visible = true, eng::Color3B colour = {255, 255, 255}, float maxWidth = 0);
 
 /// The debug line of a touch move: "x=%3.0f,y=%3.0f" with the point in the screen's space.
 void logTouchMoved(eng::Vec2 p);

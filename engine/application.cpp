@@ -2,20 +2,17 @@
 #include "application.h"
 
 #include "director.h"
+#include "engine.h"
 
 namespace eng {
 
-namespace {
-Application* gApp = nullptr;
-}
-
-Application::Application() { gApp = this; }
+Application::Application() { Engine::current().application() = this; }
 
 Application::~Application() {
-    if (gApp == this) gApp = nullptr;
+    if (Engine::current().application() == this) Engine::current().application() = nullptr;
 }
 
-Application* Application::getInstance() { return gApp; }
+Application* Application::getInstance() { return Engine::current().application(); }
 
 void Application::setAnimationInterval(double interval) {
     Director::instance().setAnimationInterval(interval);

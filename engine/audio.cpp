@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "assets.h"
+#include "engine.h"
 #include "log.h"
 
 namespace eng {
@@ -18,10 +19,7 @@ float clampVolume(float v) {
 
 }  // namespace
 
-AudioEngine& AudioEngine::instance() {
-    static AudioEngine* engine = new AudioEngine();  // lives for the whole process
-    return *engine;
-}
+AudioEngine& AudioEngine::instance() { return Engine::current().audio(); }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> b) {
     if (backend_) backend_->stopMusic();

@@ -2,9 +2,11 @@
 #include "director.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "action.h"
 #include "audio.h"
+#include "engine.h"
 #include "label.h"
 #include "layer.h"
 #include "node.h"
@@ -160,10 +162,7 @@ void ActionManager::clear() {
 
 // --- Director ------------------------------------------------------------------------------
 
-Director& Director::instance() {
-    static Director* d = new Director();  // lives for the whole process
-    return *d;
-}
+Director& Director::instance() { return Engine::current().director(); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{768, 1024}; }
 
@@ -254,23 +253,33 @@ void Director::performInMainThread(std::string_view kind, std::function<void()> 
     work_.push_back({std::string(kind), std::move(fn)});
 }
 
+void Director::assertInputThread() {
+    claimMainThread();
+    assert(isMainThread() && "input is queued on the main thread only (performInMainThread hands work over)");
+}
+
 void Director::queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> points) {
+    assertInputThread();
     input_.push_back([this, phase, p = std::move(points)] { dispatcher_.dispatchTouches(phase, p); });
 }
 
 void Director::queueKey(int keyCode, bool pressed) {
+    assertInputThread();
     input_.push_back([this, keyCode, pressed] { dispatcher_.dispatchKey(keyCode, pressed); });
 }
 
 void Director::queueText(std::string utf8) {
+    assertInputThread();
     input_.push_back([this, t = std::move(utf8)] { dispatcher_.dispatchText(t); });
 }
 
 void Director::queueTextBackspace() {
+    assertInputThread();
     input_.push_back([this] { dispatcher_.dispatchTextBackspace(); });
 }
 
 void Director::queueTextReturn() {
+    assertInputThread();
     input_.push_back([this] { dispatcher_.dispatchTextReturn(); });
 }
 

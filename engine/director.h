@@ -129,7 +129,8 @@ public:
     void bindMainThread() { mainThread_.store(std::this_thread::get_id()); }
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
 
-    /// Input from the platform, delivered at the start of the next tick, in order.
+    /// Input from the platform, delivered at the start of the next tick, in order. Main thread
+    /// only (the input queue has no lock): a debug build stops on a call from another thread.
     void queueTouches(TouchPhase phase, std::vector<std::pair<int, Vec2>> idAndViewPoint);
     void queueKey(int keyCode, bool pressed);
     void queueText(std::string utf8);
@@ -158,10 +159,12 @@ public:
     void reset();
 
 private:
+    friend class Engine;
     Director() = default;
     void drawUpright(Renderer& r);
     /// True when a scene was left (it stopped running).
     bool applyPendingScene();
+    void assertInputThread();
     void claimMainThread() {
         std::thread::id none;
         mainThread_.compare_exchange_strong(none, std::this_thread::get_id());

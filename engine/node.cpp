@@ -118,17 +118,6 @@ const std::vector<Node*>& Node::getChildren() const {
     return children_;
 }
 
-Scene* Node::getScene() const {
-    const Node* n = this;
-    while (n->parent_) n = n->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(n));
-}
-
-void Node::setLocalZOrder(int z) {
-    localZ_ = z;
-    if (parent_) parent_->childrenDirty_ = true;
-}
-
 Affine Node::nodeToParentTransform() const {
     float s, c;
     sinCosDegrees(rotation_, s, c);

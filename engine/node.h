@@ -33,10 +33,7 @@ public:
     /// Children in drawing order.
     const std::vector<Node*>& getChildren() const;
     Node* getParent() const { return parent_; }
-    /// The scene this node is in, or null.
-    Scene* getScene() const;
 
-    void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }

@@ -3,14 +3,25 @@
 
 #include <atomic>
 
+#include "engine.h"
+
 namespace eng::plugin {
 
 namespace {
 
 template <class T>
-std::unique_ptr<T>& slot() {
-    static std::unique_ptr<T> service = std::make_unique<T>();
-    return service;
+std::unique_ptr<T>& slot();
+template <>
+std::unique_ptr<AdService>& slot() {
+    return Engine::current().ads();
+}
+template <>
+std::unique_ptr<ReviewPrompt>& slot() {
+    return Engine::current().review();
+}
+template <>
+std::unique_ptr<Analytics>& slot() {
+    return Engine::current().analytics();
 }
 
 template <class T>
@@ -19,8 +30,6 @@ void put(std::unique_ptr<T> s) {
 }
 
 bool openNothing(const std::string&) { return false; }
-
-std::atomic<UrlOpener> gUrlOpener{&openNothing};
 
 }  // namespace
 
@@ -33,8 +42,8 @@ void install(std::unique_ptr<AdService> a) { put(std::move(a)); }
 void install(std::unique_ptr<ReviewPrompt> r) { put(std::move(r)); }
 void install(std::unique_ptr<Analytics> a) { put(std::move(a)); }
 
-void setUrlOpener(UrlOpener fn) { gUrlOpener = fn ? fn : &openNothing; }
+void setUrlOpener(UrlOpener fn) { Engine::current().urlOpener() = fn ? fn : &openNothing; }
 
-bool openURL(const std::string& url) { return gUrlOpener.load()(url); }
+bool openURL(const std::string& url) { return Engine::current().urlOpener().load()(url); }
 
 }  // namespace eng::plugin

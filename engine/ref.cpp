@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine.h"
+
 namespace eng {
 
 namespace {
@@ -22,10 +24,7 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
+AutoreleasePool& AutoreleasePool::instance() { return Engine::current().pool(); }
 
 void AutoreleasePool::drain() {
     // Releasing can free objects whose destructors pool more objects: loop until empty.

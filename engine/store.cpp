@@ -7,6 +7,8 @@
 #include <locale>
 #include <sstream>
 
+#include "engine.h"
+
 namespace eng {
 
 // --- Store ---------------------------------------------------------------------------------
@@ -53,10 +55,7 @@ Store::Transaction::~Transaction() {
 }
 
 namespace {
-std::unique_ptr<Store>& storeSlot() {
-    static std::unique_ptr<Store> s = std::make_unique<MemoryStore>();
-    return s;
-}
+std::unique_ptr<Store>& storeSlot() { return Engine::current().store(); }
 }  // namespace
 
 Store& Store::instance() { return *storeSlot(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text_shaper.h"
 
+#include "engine.h"
 #include "grapheme.h"
 #include "label.h"
 #include "utf8.h"
@@ -8,8 +9,6 @@
 namespace eng::text {
 
 namespace {
-
-std::unique_ptr<Shaper> gShaper;
 
 bool rightToLeft(char32_t cp) {
     return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
@@ -33,8 +32,8 @@ bool combines(char32_t cp) {
 
 }  // namespace
 
-void setShaper(std::unique_ptr<Shaper> shaper) { gShaper = std::move(shaper); }
-Shaper* shaper() { return gShaper.get(); }
+void setShaper(std::unique_ptr<Shaper> shaper) { Engine::current().shaper() = std::move(shaper); }
+Shaper* shaper() { return Engine::current().shaper().get(); }
 
 bool needsShaping(const std::string& s, const std::string& font) {
     char32_t cp;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "director.h"
+#include "engine.h"
 #include "grapheme.h"
 #include "label.h"
 #include "renderer.h"
@@ -15,12 +16,9 @@
 namespace eng {
 
 namespace textinput {
-namespace {
-void (*gHandler)(bool) = nullptr;
-}
-void setHandler(void (*fn)(bool active)) { gHandler = fn; }
+void setHandler(void (*fn)(bool active)) { Engine::current().textInputHandler() = fn; }
 void setActive(bool active) {
-    if (gHandler) gHandler(active);
+    if (auto* handler = Engine::current().textInputHandler()) handler(active);
 }
 }  // namespace textinput
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "assets.h"
+#include "engine.h"
 #include "log.h"
 
 namespace eng {
@@ -189,11 +190,7 @@ Texture* makePlaceholder() {
 
 }  // namespace
 
-TextureCache& TextureCache::instance() {
-    // Never destroyed: textures may still be released by nodes torn down at exit.
-    static TextureCache* cache = new TextureCache();
-    return *cache;
-}
+TextureCache& TextureCache::instance() { return Engine::current().textures(); }
 
 Texture* TextureCache::get(const std::string& name) {
     auto it = cache_.find(name);

@@ -49,20 +49,20 @@ private:
     void next();
     void showDigit(int place, int digit);
 
-    eng::Sprite* backgroundSprite;
-    eng::Sprite* backButton;
-    eng::Sprite* nextButton;
-    eng::Layer* namePage;
-    eng::Layer* pinPage;
-    eng::Sprite* nameTitle;
-    eng::Sprite* cardSprite;
-    eng::TextBox* nameBox;
-    eng::Sprite* pinTitle;
-    eng::Sprite* keypadBoard;
-    eng::Sprite* keySprites[17];    // 1..16
-    eng::Label* pinDigitLabels[5];  // 1..4
-    bool entryComplete;
-    int currentPage;
-    int pinDigits[5];         // 1..4
+    eng::Sprite* backgroundSprite = nullptr;
+    eng::Sprite* backButton = nullptr;
+    eng::Sprite* nextButton = nullptr;
+    eng::Layer* namePage = nullptr;
+    eng::Layer* pinPage = nullptr;
+    eng::Sprite* nameTitle = nullptr;
+    eng::Sprite* cardSprite = nullptr;
+    eng::TextBox* nameBox = nullptr;
+    eng::Sprite* pinTitle = nullptr;
+    eng::Sprite* keypadBoard = nullptr;
+    eng::Sprite* keySprites[17]{};    // 1..16
+    eng::Label* pinDigitLabels[5]{};  // 1..4
+    bool entryComplete = false;
+    int currentPage = 0;
+    int pinDigits[5]{};       // 1..4
     taps::KeptTaps keptTaps;  // keypad taps made during a lock
 };

@@ -16,8 +16,6 @@ using namespace eng;
 
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
-
 Sprite* addSprite(Node* parent, const char* file, Vec2 pos, float rotation, int z = 0) {
     Sprite* s = Sprite::create(file);
     s->setPosition(pos);
@@ -27,13 +25,11 @@ Sprite* addSprite(Node* parent, const char* file, Vec2 pos, float rotation, int 
     return s;
 }
 
-Label* addLabel(Node* parent, const char* text, float maxWidth) {
-    Label* l = Label::createWithSystemFont(text, kFont, 30);
+// A price or the balance: white, top left aligned, turned as the shop is drawn.
+Label* addShopLabel(Node* parent, const char* text, float maxWidth) {
+    Label* l = addLabel(parent, text, 30, {0, 0}, true, {255, 255, 255}, maxWidth);
     l->setAlignment(TextHAlignment::Left, TextVAlignment::Top);
-    l->setTextColor({255, 255, 255, 255});
     l->setRotation(90);
-    l->setMaxWidth(maxWidth);
-    parent->addChild(l, 0);
     return l;
 }
 
@@ -94,7 +90,7 @@ bool level_2::init() {
             itemPrices[s][k] = 10 * randomInt(7, 10);
         }
         for (int k = 1; k <= kItems; ++k)
-            priceLabels[s][k] = addLabel(shopLayer, money::amount(itemPrices[s][k]).c_str(), 95);
+            priceLabels[s][k] = addShopLabel(shopLayer, money::amount(itemPrices[s][k]).c_str(), 95);
     }
     for (int s = 1; s <= kShops; ++s)
         for (int k = 1; k <= kItems; ++k) {
@@ -117,7 +113,7 @@ bool level_2::init() {
     nextButton = addSprite(this, "back.png", at(59, 150), 270);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(731, 76), 90);
-    balanceLabel = addLabel(this, money::amount(balance()).c_str(), 160);
+    balanceLabel = addShopLabel(this, money::amount(balance()).c_str(), 160);
     balanceLabel->setPosition(at(736, 81));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");

@@ -43,29 +43,29 @@ private:
     void dropPicked();
     eng::Vec2 touchPoint(const eng::TouchBatch& touches) const;
 
-    eng::EventListenerTouchAllAtOnce* touchListener;
-    eng::Sprite* shopBackgrounds[8];  // 1..6
-    eng::Sprite* backButton;
-    eng::Sprite* nextButton;
-    eng::Sprite* girlSprite;
-    eng::Sprite* cartSprite;
-    eng::Sprite* itemSprites[8][10];  // [1..6][1..9]
-    eng::Sprite* cartFrontSprite;
-    eng::Sprite* balancePanel;
-    eng::Sprite* homeButton;
-    eng::Layer* shopLayer;
-    eng::Layer* noticeLayer;
-    eng::Sprite* noticeShade;
-    eng::Sprite* noticePanel;
-    eng::Sprite* okButton;
-    eng::Sprite* cancelButton;
-    eng::Sprite* noticeText;
-    eng::Label* priceLabels[8][10];  // [1..6][1..9]
-    eng::Label* balanceLabel;
-    eng::ParticleSystem* sparkleEffect;
-    bool noticeOpen;
-    int shopIndex;   // shop shown minus one, 0..5
-    int pickedShop;  // 0 when nothing is dragged
-    int pickedItem;
-    int itemPrices[8][15];  // [1..6][1..9], whole dollars
+    eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    eng::Sprite* shopBackgrounds[8]{};  // 1..6
+    eng::Sprite* backButton = nullptr;
+    eng::Sprite* nextButton = nullptr;
+    eng::Sprite* girlSprite = nullptr;
+    eng::Sprite* cartSprite = nullptr;
+    eng::Sprite* itemSprites[8][10]{};  // [1..6][1..9]
+    eng::Sprite* cartFrontSprite = nullptr;
+    eng::Sprite* balancePanel = nullptr;
+    eng::Sprite* homeButton = nullptr;
+    eng::Layer* shopLayer = nullptr;
+    eng::Layer* noticeLayer = nullptr;
+    eng::Sprite* noticeShade = nullptr;
+    eng::Sprite* noticePanel = nullptr;
+    eng::Sprite* okButton = nullptr;
+    eng::Sprite* cancelButton = nullptr;
+    eng::Sprite* noticeText = nullptr;
+    eng::Label* priceLabels[8][10]{};  // [1..6][1..9]
+    eng::Label* balanceLabel = nullptr;
+    eng::ParticleSystem* sparkleEffect = nullptr;
+    bool noticeOpen = false;
+    int shopIndex = 0;   // shop shown minus one, 0..5
+    int pickedShop = 0;  // 0 when nothing is dragged
+    int pickedItem = 0;
+    int itemPrices[8][15]{};  // [1..6][1..9], whole dollars
 };

@@ -20,7 +20,6 @@ using namespace eng;
 
 namespace {
 
-constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kDigitFont = "DUSTY Muffin.ttf";
 // The widest a text may be on the machine's display and in its top line.
 constexpr float kDisplayWidth = 330;
@@ -36,14 +35,8 @@ constexpr double kNewPinSeconds = 3.5;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
 
-Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
-    Label* l = Label::createWithSystemFont(text, kFont, size);
-    l->setColor(kWhite);
-    l->setMaxWidth(kDisplayWidth);
-    l->setPosition(pos);
-    l->setVisible(visible);
-    parent->addChild(l, 0);
-    return l;
+Label* displayLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
+    return addLabel(parent, text, size, pos, visible, kWhite, kDisplayWidth);
 }
 
 // One note paid out: 100 more, held at the largest 32-bit balance instead of wrapping.
@@ -149,18 +142,18 @@ bool level_3::init() {
     }
     // TRANSLATORS: cash machine screen, first of two lines asking for the PIN; one line of
     // about 22 letters (300 pixels at 30). Followed by "Number And Press Enter:".
-    enterPinLabel = addLabel(this, tr("Please enter Your PIN"), 30, at(300, 642), false);
+    enterPinLabel = displayLabel(this, tr("Please enter Your PIN"), 30, at(300, 642), false);
     // TRANSLATORS: cash machine screen while the card goes in; one line, 300 pixels at 25.
-    pleaseWaitLabel = addLabel(this, tr("Please Wait for a while...."), 25, at(300, 642), true);
+    pleaseWaitLabel = displayLabel(this, tr("Please Wait for a while...."), 25, at(300, 642), true);
     // TRANSLATORS: cash machine screen, second line under "Please enter Your PIN"; 300 pixels at 25.
-    pressEnterLabel = addLabel(this, tr("Number And Press Enter:"), 25, at(305, 600), false);
+    pressEnterLabel = displayLabel(this, tr("Number And Press Enter:"), 25, at(305, 600), false);
 
     // TRANSLATORS: cash machine menu: a title and four choices, each one line of 300 pixels
     // at 25 (about 24 letters); the choices are tapped.
     const char* menuTexts[5] = {tr("Please choose an option"), tr("Balance Inquiry"), tr("withdraw Cash"),
                                 tr("Mini Statement"), tr("PIN Change")};
     const Vec2 menuPlaces[5] = {at(300, 712), at(295, 660), at(295, 610), at(295, 560), at(295, 510)};
-    for (int i = 0; i <= 4; ++i) menuLabels[i] = addLabel(this, menuTexts[i], 25, menuPlaces[i], false);
+    for (int i = 0; i <= 4; ++i) menuLabels[i] = displayLabel(this, menuTexts[i], 25, menuPlaces[i], false);
 
     // TRANSLATORS: cash machine screen: one question over two lines of 300 pixels at 30
     // ("Do You Want Another" / "Transaction"), then its two answers, tapped, about 150 pixels each.
@@ -168,32 +161,32 @@ bool level_3::init() {
                                    trc("cash machine", "Yes"), trc("cash machine", "No")};
     const Vec2 anotherPlaces[5] = {{}, at(305, 670), at(295, 630), at(205, 560), at(390, 560)};
     for (int i = 1; i <= 4; ++i)
-        anotherLabels[i] = addLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
+        anotherLabels[i] = displayLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
 
     // TRANSLATORS: cash machine screen, above the balance; one line of 300 pixels at 25.
-    resultLabels[1] = addLabel(this, tr("Your Current Balance is"), 25, at(300, 690), false);
-    resultLabels[2] = addLabel(this, storedBalance(), 35, at(295, 644), false);
+    resultLabels[1] = displayLabel(this, tr("Your Current Balance is"), 25, at(300, 690), false);
+    resultLabels[2] = displayLabel(this, storedBalance(), 35, at(295, 644), false);
     // TRANSLATORS: cash machine screen; one line of 300 pixels at 30 (about 22 letters).
-    resultLabels[3] = addLabel(this, tr("Please Take Your Card!"), 30, at(300, 597), false);
+    resultLabels[3] = displayLabel(this, tr("Please Take Your Card!"), 30, at(300, 597), false);
     // TRANSLATORS: cash machine screen; one line of 300 pixels at 28.
-    resultLabels[4] = addLabel(this, tr("Please Take Your Receipt!"), 28, at(304, 634), false);
+    resultLabels[4] = displayLabel(this, tr("Please Take Your Receipt!"), 28, at(304, 634), false);
 
     // TRANSLATORS: cash machine screen, over the four amounts; one line of 300 pixels at 30.
-    amountLabels[0] = addLabel(this, tr("Please Choose Amount"), 30, at(300, 670), false);
-    amountLabels[1] = addLabel(this, money::number(100), 40, at(170, 590), false);
-    amountLabels[2] = addLabel(this, money::number(500), 40, at(430, 590), false);
-    amountLabels[3] = addLabel(this, money::number(1000), 40, at(180, 510), false);
-    amountLabels[4] = addLabel(this, money::number(2000), 40, at(420, 510), false);
+    amountLabels[0] = displayLabel(this, tr("Please Choose Amount"), 30, at(300, 670), false);
+    amountLabels[1] = displayLabel(this, money::number(100), 40, at(170, 590), false);
+    amountLabels[2] = displayLabel(this, money::number(500), 40, at(430, 590), false);
+    amountLabels[3] = displayLabel(this, money::number(1000), 40, at(180, 510), false);
+    amountLabels[4] = displayLabel(this, money::number(2000), 40, at(420, 510), false);
     // TRANSLATORS: cash machine screen; one line of 300 pixels at 30.
-    amountLabels[5] = addLabel(this, tr("Please Take Your Cash!"), 30, at(300, 597), false);
+    amountLabels[5] = displayLabel(this, tr("Please Take Your Cash!"), 30, at(300, 597), false);
     // TRANSLATORS: cash machine screen while a new PIN is typed; one line of 300 pixels at 30.
-    newPinLabel = addLabel(this, tr("Type your new PIN"), 30, at(300, 642), false);
+    newPinLabel = displayLabel(this, tr("Type your new PIN"), 30, at(300, 642), false);
     // TRANSLATORS: cash machine screen, over the new PIN's digits; one line of 300 pixels at 30.
-    newPinDoneLabel = addLabel(this, tr("Your new PIN is"), 30, at(300, 660), false);
+    newPinDoneLabel = displayLabel(this, tr("Your new PIN is"), 30, at(300, 660), false);
 
     // TRANSLATORS: top line of the cash machine, over the balance; 300 pixels at 30.
-    balanceTitleLabel = addLabel(this, tr("Current Balance is:"), 30, at(305, 970), true);
-    balanceValueLabel = addLabel(this, "0000", 30, at(290, 915), true);
+    balanceTitleLabel = displayLabel(this, tr("Current Balance is:"), 30, at(305, 970), true);
+    balanceValueLabel = displayLabel(this, "0000", 30, at(290, 915), true);
     balanceValueLabel->setString(storedBalance());
 
     // Beside the card (1..3), then above the keypad picture (4..6).

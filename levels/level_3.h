@@ -74,53 +74,53 @@ private:
     /// After a PIN change: the new PIN on the display and said, then the question.
     void showNewPin();
 
-    eng::Vec2 arrowPath[7];  // 1..6
-    eng::EventListenerTouchAllAtOnce* touchListener;
-    eng::Sprite* machineSprite;
-    eng::Sprite* cardOutside;
-    eng::Sprite* cardInSlot;
-    eng::Sprite* cardPartSprite;
-    eng::Sprite* arrowSprite;
-    eng::Sprite* keypadBoard;
-    eng::Sprite* keySprites[17];  // 1..16
-    eng::Sprite* receiptSheet;
-    eng::Sprite* receiptStrip;
-    eng::Sprite* receiptPartSprite;
-    eng::Sprite* noteSprites[21];  // 1..20
-    eng::Label* balanceTitleLabel;
-    eng::Label* balanceValueLabel;
-    eng::Label* pinDigitLabels[5];  // 1..4
-    eng::Label* enterPinLabel;
-    eng::Label* pressEnterLabel;
-    eng::Label* pleaseWaitLabel;
-    eng::Label* menuLabels[5];     // 0 title, 1..4 options
-    eng::Label* anotherLabels[5];  // 1..4
-    eng::Label* resultLabels[5];   // 1..4
-    eng::Label* amountLabels[6];   // 0 title, 1..4 amounts, 5 cash prompt
-    eng::Label* newPinLabel;       // "Type your new PIN" during a PIN change
-    eng::Label* newPinDoneLabel;   // "Your new PIN is ..." after it
-    eng::Layer* keypadLayer;
-    eng::Layer* noticeLayer;
-    eng::Sprite* noticeShade;
-    eng::Sprite* noticePanel;
-    eng::Sprite* okButton;
-    eng::Sprite* cancelButton;
-    eng::Sprite* noticeText;
-    eng::Sprite* homeButton;
-    bool cardInserted;
-    bool pinComplete;
-    bool pinMatches;
-    bool noticeOpen;
-    bool cashTaken;
-    int32_t arrowStep;
-    int32_t pinDigits[5];  // 1..4
-    int32_t transaction;
-    int32_t notesLeft;
+    eng::Vec2 arrowPath[7]{};  // 1..6
+    eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    eng::Sprite* machineSprite = nullptr;
+    eng::Sprite* cardOutside = nullptr;
+    eng::Sprite* cardInSlot = nullptr;
+    eng::Sprite* cardPartSprite = nullptr;
+    eng::Sprite* arrowSprite = nullptr;
+    eng::Sprite* keypadBoard = nullptr;
+    eng::Sprite* keySprites[17]{};  // 1..16
+    eng::Sprite* receiptSheet = nullptr;
+    eng::Sprite* receiptStrip = nullptr;
+    eng::Sprite* receiptPartSprite = nullptr;
+    eng::Sprite* noteSprites[21]{};  // 1..20
+    eng::Label* balanceTitleLabel = nullptr;
+    eng::Label* balanceValueLabel = nullptr;
+    eng::Label* pinDigitLabels[5]{};  // 1..4
+    eng::Label* enterPinLabel = nullptr;
+    eng::Label* pressEnterLabel = nullptr;
+    eng::Label* pleaseWaitLabel = nullptr;
+    eng::Label* menuLabels[5]{};            // 0 title, 1..4 options
+    eng::Label* anotherLabels[5]{};         // 1..4
+    eng::Label* resultLabels[5]{};          // 1..4
+    eng::Label* amountLabels[6]{};          // 0 title, 1..4 amounts, 5 cash prompt
+    eng::Label* newPinLabel = nullptr;      // "Type your new PIN" during a PIN change
+    eng::Label* newPinDoneLabel = nullptr;  // "Your new PIN is ..." after it
+    eng::Layer* keypadLayer = nullptr;
+    eng::Layer* noticeLayer = nullptr;
+    eng::Sprite* noticeShade = nullptr;
+    eng::Sprite* noticePanel = nullptr;
+    eng::Sprite* okButton = nullptr;
+    eng::Sprite* cancelButton = nullptr;
+    eng::Sprite* noticeText = nullptr;
+    eng::Sprite* homeButton = nullptr;
+    bool cardInserted = false;
+    bool pinComplete = false;
+    bool pinMatches = false;
+    bool noticeOpen = false;
+    bool cashTaken = false;
+    int32_t arrowStep = 0;
+    int32_t pinDigits[5]{};  // 1..4
+    int32_t transaction = 0;
+    int32_t notesLeft = 0;
     /// "Please Wait" for `seconds`: said once a visit, before a wait of kLongWait or more.
     void pleaseWait(double seconds);
     static constexpr double kLongWait = 3.0;
-    double pleaseWaitSeconds;
+    double pleaseWaitSeconds = 0;
     readAloud::ShownWatch displayWatch;  // display texts said as they come up
     taps::KeptTaps keptTaps;             // keypad taps made during a lock
-    eng::Action* clearPulse;             // the CLEAR key's pulse while it runs
+    eng::Action* clearPulse = nullptr;   // the CLEAR key's pulse while it runs
 };

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
+// The one file under platform/ that knows the game: it starts it and installs its questions.
 #include "host.h"
 
 #include <cstdio>
 
+#include "app/CommanBridge.h"
 #include "app/GameApp.h"
+#include "app/HostPolicy.h"
 #include "app/Language.h"
 #include "app/ScreenFrame.h"
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/director.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/native.h"
 #include "engine/random.h"
@@ -67,38 +72,62 @@ int launchAndRun(Loop& loop) {
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
-    // First: from here on host calls from other threads are handed over to this one.
+    // The engine host calls may already have made is the game's (Engine::current()). First:
+    // from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
+    if (!services.assetRoot.empty()) eng::assets::setRoot(services.assetRoot);
     eng::assets::setReader(std::move(services.assets));
     eng::Store::setInstance(std::move(services.store));
     lang::request(services.languages, services.languageForced);
     if (services.seed) eng::seedRandom(*services.seed);
-    if (services.installHost) services.installHost();
-    eng::plugin::install(std::move(services.review));
+    const bool hostActivity = bool(services.installHost);
+    if (hostActivity) {
+        services.installHost();
+        eng::plugin::install(std::move(services.review));
+        eng::plugin::setUrlOpener(services.openUrl);
+    } else {
+        tavrin::policy::install({services.quit, services.openUrl});
+    }
     eng::plugin::install(std::move(services.analytics));
-    eng::plugin::setUrlOpener(services.openUrl);
     eng::text::setShaper(std::move(services.textShaper));
 
     const int code = launchAndRun(loop);
     if (loop.keepsRunning()) return code;
 
-    // Shutdown: every scene, then the pictures they used, then the services.
+    // Shutdown: every scene and the pictures they used while the window is there, then the
+    // host's side, then the engine with everything it holds.
     eng::Director::instance().reset();
     eng::TextureCache::instance().clear();
     eng::AutoreleasePool::instance().drain();
     loop.close();
-    eng::plugin::setUrlOpener(nullptr);
-    eng::text::setShaper(nullptr);
-    eng::plugin::install(std::unique_ptr<eng::plugin::Analytics>());
-    eng::plugin::install(std::unique_ptr<eng::plugin::ReviewPrompt>());
-    if (services.uninstallHost) services.uninstallHost();
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::Store::setInstance(nullptr);
+    if (hostActivity) {
+        if (services.uninstallHost) services.uninstallHost();
+    } else {
+        tavrin::policy::uninstall();
+    }
+    eng::Engine::shutDown();
     return code;
 }
 
+const char* hostActivityClass() { return AppActivityClassName; }
+
+HostEntry hostEntry(std::string_view name) {
+    if (name == "saveShareCallback") return &Java_org_tavrin_game_AppActivity_saveShareCallback;
+    if (name == "resetviewscale") return &Java_org_tavrin_game_AppActivity_resetviewscale;
+    if (name == "resetviewscale1") return &Java_org_tavrin_game_AppActivity_resetviewscale1;
+    return nullptr;
+}
+
 bool presentTurned(eng::Size size) { return size.width > size.height && shownScreenDrawnSideways(); }
+
+std::vector<std::string> gameLanguageTags() {
+    std::vector<std::string> tags;
+    for (const lang::Language& l : lang::all()) tags.push_back(l.tag);
+    return tags;
+}
+
+bool gameSpeaks(const std::string& tag) { return lang::match(tag) >= 0; }
 
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

@@ -4,18 +4,27 @@
 // A platform fills a Services record and gives a Loop; runGame() then installs the services,
 // launches the game as a host would, hands over to the loop and, when the loop ends, shuts the
 // game down and takes the services away again, in reverse order. Headless (platform/headless),
-// desktop (platform/sdl) and web (platform/web) are the three implementations.
+// desktop (platform/sdl) and web (platform/web) are the implementations; platform/null is the
+// template a new one starts from. A platform gives primitives only (end the game, open an
+// http(s) URL, draw, sound, input): every question the game asks is the game's own.
+//
+// Threads: runGame's thread is the main thread. Input (Director::queueTouches, queueKey,
+// queueText, queueTextBackspace, queueTextReturn) is queued on it only (debug builds assert
+// this); another thread hands work over with Director::performInMainThread. The host entries
+// (hostEntry) may be called from any thread.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/math.h"
+#include "engine/native.h"
 #include "engine/plugin.h"
 #include "engine/store.h"
 #include "engine/text_shaper.h"
@@ -24,6 +33,11 @@ namespace platform {
 
 /// The services a platform hands to the game before it launches.
 struct Services {
+    // --- assets --------------------------------------------------------------------------
+    /// Folder of the game's pictures, sounds and fonts; empty: the engine's root stays as it is
+    /// (eng::assets::setRoot, or its own search).
+    std::string assetRoot;
+
     // --- log sinks -------------------------------------------------------------------------
     /// Routes the debug log and the platform log (engine/log.h); null: they are dropped.
     std::function<void()> installLogSinks;
@@ -50,14 +64,23 @@ struct Services {
     std::optional<uint64_t> seed;
 
     // --- host activity ---------------------------------------------------------------------
-    /// Registers the host activity's static methods (engine/native.h); null: none.
+    /// Registers the host activity's static methods (engine/native.h, on hostActivityClass())
+    /// for a platform that stands for a host activity (headless). Null: there is none, and the
+    /// game asks its own questions: the quit question (then `quit`), no ads, the review prompt
+    /// answered "later" without a dialog, links behind the grown-ups' gate (then `openUrl`).
     std::function<void()> installHost;
     /// Unregisters them at shutdown.
     std::function<void()> uninstallHost;
-
-    // --- native dialogs and review ---------------------------------------------------------
-    /// The review prompt (engine/plugin.h); null: one that shows nothing.
+    /// The host activity's review prompt (engine/plugin.h); null: one that shows nothing. Used
+    /// only with installHost.
     std::unique_ptr<eng::plugin::ReviewPrompt> review;
+
+    // --- primitives ------------------------------------------------------------------------
+    /// Ends the game once the player chose to quit (without installHost); null: it goes on.
+    std::function<void()> quit;
+    /// Opens a link outside the game (never through a shell); null: links open nowhere.
+    /// Without installHost the game calls it only for an http(s) URL a grown-up let through.
+    eng::plugin::UrlOpener openUrl = nullptr;
 
     // --- analytics sink --------------------------------------------------------------------
     /// Where screen views and sessions go; nothing may leave the machine. Null: dropped.
@@ -67,10 +90,6 @@ struct Services {
     /// Draws what the game font cannot (other scripts, emoji) for the text box
     /// (engine/text_shaper.h); null: the text box keeps to the labels' renderer.
     std::unique_ptr<eng::text::Shaper> textShaper;
-
-    // --- URL opener ------------------------------------------------------------------------
-    /// Opens a link outside the game (never through a shell); null: links open nowhere.
-    eng::plugin::UrlOpener openUrl = nullptr;
 };
 
 /// The platform's side of the running game: its window or surface, its devices and its clock.
@@ -118,9 +137,21 @@ public:
 /// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
 
+/// Class path of the host activity whose static methods installHost registers.
+const char* hostActivityClass();
+
+/// An entry the host activity calls into the game (from any thread): "saveShareCallback",
+/// "resetviewscale" or "resetviewscale1"; null for any other name.
+using HostEntry = void (*)(eng::native::Env*, void*);
+HostEntry hostEntry(std::string_view name);
 /// True when a window or viewport of `size` shows the design area turned (eng::View::setTurned):
 /// it is wider than tall and the screen drawn now is drawn for a phone on its side (the shop).
 bool presentTurned(eng::Size size);
+
+/// The BCP 47 tags of the game's languages, and whether `tag` matches one of them (for
+/// checking --lang and the like).
+std::vector<std::string> gameLanguageTags();
+bool gameSpeaks(const std::string& tag);
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
 void logToStderr();

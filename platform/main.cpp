@@ -18,7 +18,31 @@
 
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#if TAVRIN_HAVE_SDL
 #include "platform/sdl/desktop.h"
+#else
+namespace {
+
+// A build without the desktop window plays the demo (or the script) headless instead.
+int playHeadlessInstead(const Options& options) {
+    std::fprintf(stderr, "tavrin: this build has no desktop window; playing the %s headless\n",
+                 options.script.empty() ? "demo" : options.script.c_str());
+    Options headless = options;
+    headless.headless = true;
+    std::vector<std::string> shots;
+    int code = runHeadless(headless, &shots);
+    std::set<std::string> folders;
+    for (const auto& s : shots) {
+        std::error_code ec;
+        auto abs = std::filesystem::absolute(s, ec);
+        folders.insert((ec ? std::filesystem::path(s) : abs).parent_path().string());
+    }
+    for (const auto& f : folders) std::fprintf(stderr, "tavrin: screenshots written to %s\n", f.c_str());
+    return code;
+}
+
+}  // namespace
+#endif
 
 #ifdef TAVRIN_FRONT
 namespace {
@@ -65,24 +89,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 #endif
+#if TAVRIN_HAVE_SDL
     return runDesktop(options);
-}
-
-// Stand-in for builds without the desktop window: the desktop platform's own runDesktop
-// (platform/sdl) replaces this weak one at link time.
-__attribute__((weak)) int runDesktop(const Options& options) {
-    std::fprintf(stderr, "tavrin: this build has no desktop window; playing the %s headless\n",
-                 options.script.empty() ? "demo" : options.script.c_str());
-    Options headless = options;
-    headless.headless = true;
-    std::vector<std::string> shots;
-    int code = runHeadless(headless, &shots);
-    std::set<std::string> folders;
-    for (const auto& s : shots) {
-        std::error_code ec;
-        auto abs = std::filesystem::absolute(s, ec);
-        folders.insert((ec ? std::filesystem::path(s) : abs).parent_path().string());
-    }
-    for (const auto& f : folders) std::fprintf(stderr, "tavrin: screenshots written to %s\n", f.c_str());
-    return code;
+#else
+    return playHeadlessInstead(options);
+#endif
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Language.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -118,10 +118,10 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.renderer = value;
         } else if (name == "--lang") {
             if (!takesValue("a language tag")) return false;
-            if (lang::match(value) < 0) {
+            if (!platform::gameSpeaks(value)) {
                 std::string tags;
-                for (const lang::Language& l : lang::all())
-                    tags += std::string(tags.empty() ? "" : ", ") + l.tag;
+                for (const std::string& tag : platform::gameLanguageTags())
+                    tags += std::string(tags.empty() ? "" : ", ") + tag;
                 return error = "--lang: '" + value + "' matches none of the game's languages (" + tags + ")",
                        false;
             }

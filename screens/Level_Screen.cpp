@@ -15,23 +15,6 @@
 
 using namespace eng;
 
-namespace {
-
-constexpr const char* kFont = "Arial Rounded MT Bold";
-
-Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible,
-                float maxWidth = 0) {
-    Label* l = Label::createWithSystemFont(text, kFont, size);
-    l->setPosition(pos);
-    l->setTextColor({colour.r, colour.g, colour.b, 255});
-    l->setMaxWidth(maxWidth);
-    l->setVisible(visible);
-    screen->addChild(l, 0);
-    return l;
-}
-
-}  // namespace
-
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
 
@@ -67,7 +50,7 @@ bool Level_Screen::init() {
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
     const int balance = store().getIntegerForKey(keys::Current_Balence);
     balanceLabel =
-        addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), Color3B::white(), true, 160);
+        addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white(), 160);
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
@@ -75,10 +58,10 @@ bool Level_Screen::init() {
     addChild(sparkleEffect, 0);
 
     // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
-    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), Color3B::black(), false, 260);
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), false, Color3B::black(), 260);
     const float digitX[4] = {85, 120, 155, 190};
     for (int p = 0; p < 4; ++p)
-        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), Color3B::black(), false);
+        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), false, Color3B::black());
 
     cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
     cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));

@@ -28,16 +28,16 @@ private:
     void openLevel(int index);
     void goHome();
 
-    eng::EventListenerTouchAllAtOnce* touchListener;
-    eng::Sprite* backgroundSprite;
-    eng::Sprite* cloudSprites[2];
-    eng::ParticleSystem* snowEffect;
-    eng::Sprite* levelButtons[3];
+    eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    eng::Sprite* backgroundSprite = nullptr;
+    eng::Sprite* cloudSprites[2]{};
+    eng::ParticleSystem* snowEffect = nullptr;
+    eng::Sprite* levelButtons[3]{};
     int touchedLevel;  // the level button a touch went down on and has its name said (-1: none)
-    eng::Sprite* homeButton;
-    eng::Sprite* balancePanel;
-    eng::Label* balanceLabel;
-    eng::ParticleSystem* sparkleEffect;
-    eng::Label* pinCaptionLabel;
-    eng::Label* pinDigitLabels[4];
+    eng::Sprite* homeButton = nullptr;
+    eng::Sprite* balancePanel = nullptr;
+    eng::Label* balanceLabel = nullptr;
+    eng::ParticleSystem* sparkleEffect = nullptr;
+    eng::Label* pinCaptionLabel = nullptr;
+    eng::Label* pinDigitLabels[4]{};
 };

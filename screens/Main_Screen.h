@@ -36,16 +36,16 @@ public:
     static constexpr const char* kMoreAppsUrl = "https://tavrin.app/more-games";
 
 private:
-    eng::EventListenerTouchAllAtOnce* touchListener;
-    eng::Sprite* backgroundSprite;
-    eng::ParticleSystem* snowEffect;
-    eng::Sprite* cloudSprites[2];
-    eng::Sprite* titleSprite;
-    eng::Sprite* atmSprite;
-    eng::Sprite* girlSprite;
-    eng::Sprite* dollarSprites[4];
-    eng::Sprite* playButton;
-    eng::Sprite* soundButton;
-    eng::Sprite* moreAppsButton;
-    eng::ParticleSystem* sparkleEffect;
+    eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    eng::Sprite* backgroundSprite = nullptr;
+    eng::ParticleSystem* snowEffect = nullptr;
+    eng::Sprite* cloudSprites[2]{};
+    eng::Sprite* titleSprite = nullptr;
+    eng::Sprite* atmSprite = nullptr;
+    eng::Sprite* girlSprite = nullptr;
+    eng::Sprite* dollarSprites[4]{};
+    eng::Sprite* playButton = nullptr;
+    eng::Sprite* soundButton = nullptr;
+    eng::Sprite* moreAppsButton = nullptr;
+    eng::ParticleSystem* sparkleEffect = nullptr;
 };

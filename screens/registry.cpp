@@ -1,30 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Which screen each screen id stands for: the one file that knows every screen and level.
+// Which screen each screen id stands for, made from the screen table (app/ScreenTable.h): the
+// one file that knows every screen and level.
 #include "app/SayAgainButton.h"
 #include "app/ScreenId.h"
-#include "levels/level_1.h"
-#include "levels/level_2.h"
-#include "levels/level_3.h"
-#include "screens/Level_Screen.h"
-#include "screens/Main_Screen.h"
-#include "screens/SplashScreen.h"
+#include "screen_headers.h"  // FOLDER/CLASS.h of every row of the table, listed by CMake
 
 namespace {
 
 eng::Scene* screenScene(ScreenId id) {
     switch (id) {
-        case ScreenId::Splash:
-            return SplashScreen::createScene();
-        case ScreenId::MainMenu:
-            return Main_Screen::createScene();
-        case ScreenId::LevelSelect:
-            return Level_Screen::createScene();
-        case ScreenId::CardSetUp:
-            return level_1::createScene();
-        case ScreenId::Shop:
-            return level_2::createScene();
-        case ScreenId::CashMachine:
-            return level_3::createScene();
+#define TAVRIN_SCREEN_CASE(id, cls, folder, pack) \
+    case ScreenId::id:                            \
+        return cls::createScene();
+        TAVRIN_SCREENS(TAVRIN_SCREEN_CASE)
+#undef TAVRIN_SCREEN_CASE
     }
     return nullptr;
 }

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The game in a real window under Xvfb, played with real X pointer and key events (xdotool):
 # main menu -> more apps behind the grown-ups' gate (a wrong answer opens nothing, the right one
-# opens the link) -> play -> the review dialog -> level select -> the card level's name box
+# opens the link) -> play -> level select with no review dialog -> the card level's name box
 # typed into -> back -> Escape to the main menu -> Escape and "Yes" in the exit dialog. Every
 # screen is compared with the headless screenshot of the same moment; a resize and the window
 # hidden and shown again (background / foreground) are part of the walk.
@@ -166,27 +166,22 @@ else
 fi
 sleep 1.2 # the menu takes touches again
 
-# Play: the level select asks for an ad; the desktop has none, so the review dialog comes, in
-# the game; Escape is "Remind me later".
+# Play: the level select asks for an ad; the desktop has none. The review question is never
+# shown over play: it is answered "later" without a dialog, and the level select shows as it
+# does headless.
 tries=0
 until [ $tries -ge 3 ]; do
     click 367 234
-    logged "dialog: Do you like Tavrin?" 5 && break
+    logged "review prompt: answered later" 5 && break
     tries=$((tries + 1))
 done
-grep -qF "dialog: Do you like Tavrin?" "$log" || { fail "no review dialog after clicking play"; finish; }
-sleep 0.3
-shot review
-# The game runs on under its dialog: a resize redraws the whole window, dialog included.
+grep -qF "review prompt: answered later" "$log" || { fail "play did not come to the review prompt"; finish; }
 xdotool windowsize --sync "$wid" 768 1024
-sleep 0.5
-shot review-big
-convert "$work/review.png" -resize 768x1024! "$work/review-scaled.png"
-near=$(rmse "$work/review-big.png" "$work/review-scaled.png")
-awk -v n="${near:-1}" 'BEGIN { exit !(n < 0.08) }' ||
-    fail "after a resize under the review dialog the window is not the dialog at the new size (difference $near)"
-xdotool key Escape
-logged "dialog answer: Remind me later" 5 || fail "Escape did not answer the review dialog"
+wait_for level-first "$big/level.png" "$big/menu.png" 10 || finish
+sleep 1
+shot level-still
+looks_like level-still "$big/level.png" "$big/menu.png" || fail "something came over the level select (difference $near)"
+if grep -q "^dialog: " "$log"; then fail "a dialog was shown over play: $(grep "^dialog: " "$log")"; fi
 
 # Hidden, the game is in the background; shown again it comes back.
 xdotool windowunmap --sync "$wid"

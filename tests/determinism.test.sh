@@ -2,10 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The whole game is a function of its seed: tests/determinism/playthrough.qa (card, PIN,
 # withdrawal, shop) played twice with one seed prints the same lines and leaves the same store
-# file and the same last frame, byte for byte; another seed prices the shop differently.
+# file and the same last frame, byte for byte; another seed prices the shop differently. The
+# last frame and the store are pinned: their SHA-256 must be the ones in
+# tests/determinism/playthrough.sha256 on every build (TAVRIN_UPDATE_GOLDEN=1 rewrites it after
+# a change that means to alter them).
 set -eu
 tavrin=$1
 script=$(cd "$(dirname "$0")" && pwd)/determinism/playthrough.qa
+pinned=${script%.qa}.sha256
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-determinism.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
@@ -47,4 +51,15 @@ if [ "$p7" = "$p8" ]; then
     echo "seeds 7 and 8 gave the same prices: $p7" >&2
     exit 1
 fi
-echo "seed 7 twice: prints, store and last frame identical; seed 8 prices the shop otherwise"
+# The pinned hashes of the last frame and the store.
+(cd "$work/first" && sha256sum shots/final.png data/store) >"$work/hashes"
+if [ "${TAVRIN_UPDATE_GOLDEN:-}" = 1 ]; then
+    cp "$work/hashes" "$pinned"
+    echo "determinism: $pinned rewritten"
+elif ! cmp -s "$work/hashes" "$pinned"; then
+    echo "the last frame or the store of the seed 7 playthrough is not the pinned one ($pinned):" >&2
+    diff "$pinned" "$work/hashes" >&2 || true
+    echo "(a change that means to alter them: TAVRIN_UPDATE_GOLDEN=1 rewrites the pinned hashes)" >&2
+    exit 1
+fi
+echo "seed 7 twice: prints, store and last frame identical and as pinned; seed 8 prices the shop otherwise"

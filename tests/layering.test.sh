@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Includes only point down: platform -> screens/levels -> app -> engine. Screens and levels
-# reach each other through screen ids (only screens/registry.cpp includes them all), and the
-# engine uses nothing but the C++ standard library, stb, zlib and itself. The binary given as $1 is
-# not used.
+# Includes only point down: platform -> screens/levels -> app -> engine, and in platform/ only
+# the entry platform/host.cpp includes the game. Screens and levels reach each other through
+# screen ids (only screens/registry.cpp includes them all), and the engine uses nothing but the
+# C++ standard library, stb, zlib and itself. The binary given as $1 is not used.
 set -eu
 cd "$(dirname "$0")/.."
 fail=0
@@ -26,6 +26,10 @@ found=$(grep -rnE '#include "[^"]*(SplashScreen|Main_Screen|Level_Screen|level_[
 
 found=$(grep -rnE '#include "platform/' screens/ levels/ || true)
 [ -z "$found" ] || bad "screens/ or levels/ include the platform:" "$found"
+
+# The platforms give primitives; only the entry that starts the game (platform/host.cpp) knows it.
+found=$(grep -rnE '#include "(app|screens|levels)/' platform/ | grep -v '^platform/host\.cpp:' || true)
+[ -z "$found" ] || bad "a platform file other than platform/host.cpp includes the game:" "$found"
 
 # Engine: standard headers (no .h), stb, zlib, and engine headers only.
 found=$(grep -rnE '#include' engine/ | grep -vE '#include <[a-z_]+>|#include <stb_[a-z_]+\.h>|#include <zlib\.h>|#include "(engine/)?[a-z_0-9]+\.h"' || true)

@@ -16,8 +16,6 @@
 #include <thread>
 #include <typeinfo>
 
-#include "app/CommanBridge.h"
-#include "app/GameApp.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -100,7 +98,7 @@ struct HeadlessHost {
     Ad ad = Ad::None;
 
     void install() {
-        eng::native::registerStaticMethod(AppActivityClassName, "showExitPop", "()V", [this] {
+        eng::native::registerStaticMethod(platform::hostActivityClass(), "showExitPop", "()V", [this] {
             ++exitCalls;
             return int64_t(0);
         });
@@ -110,18 +108,18 @@ struct HeadlessHost {
     void setAd(Ad a) {
         ad = a;
         if (a == Ad::Missing) {
-            eng::native::unregisterStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z");
+            eng::native::unregisterStaticMethod(platform::hostActivityClass(), "showApplovinFullAd", "()Z");
             return;
         }
-        eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [this] {
+        eng::native::registerStaticMethod(platform::hostActivityClass(), "showApplovinFullAd", "()Z", [this] {
             ++adCalls;
             return int64_t(ad == Ad::Shown ? 1 : 0);
         });
     }
 
     void uninstall() {
-        eng::native::unregisterStaticMethod(AppActivityClassName, "showExitPop", "()V");
-        eng::native::unregisterStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z");
+        eng::native::unregisterStaticMethod(platform::hostActivityClass(), "showExitPop", "()V");
+        eng::native::unregisterStaticMethod(platform::hostActivityClass(), "showApplovinFullAd", "()Z");
     }
 };
 
@@ -241,14 +239,6 @@ const char* stateName(eng::MusicState s) {
     return "stopped";
 }
 
-using HostEntry = void (*)(eng::native::Env*, void*);
-
-HostEntry hostEntry(const std::string& name) {
-    if (name == "saveShareCallback") return &Java_org_tavrin_game_AppActivity_saveShareCallback;
-    if (name == "resetviewscale") return &Java_org_tavrin_game_AppActivity_resetviewscale;
-    return &Java_org_tavrin_game_AppActivity_resetviewscale1;
-}
-
 // --- the run -------------------------------------------------------------------------------
 
 class Runner {
@@ -299,7 +289,8 @@ public:
                 d.queueTextReturn();
                 break;
             case Op::Host: {
-                HostEntry entry = hostEntry(c.text);
+                platform::HostEntry entry = platform::hostEntry(c.text);
+                if (!entry) return 0;  // the parser lets only the three names through
                 std::thread caller([entry] { entry(eng::native::currentEnv(), nullptr); });
                 caller.join();
                 return 0;
@@ -597,6 +588,7 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
     HeadlessLoop loop(options, commands, host, *review, *analytics, screenshots, platform);
 
     platform::Services services;
+    services.assetRoot = eng::assets::root();
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
     {
         auto store = std::make_unique<posix::FileStore>(dataDir);

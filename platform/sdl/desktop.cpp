@@ -25,6 +25,7 @@
 #include "desktop_fonts.h"
 #include "desktop_services.h"
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -250,8 +251,8 @@ public:
         return {float(area.w), float(area.h)};
     }
 
-    DesktopHost& host() { return host_; }
-    void setReview(DesktopReview* review) { review_ = review; }
+    /// Ends play after the frame that asked (the player chose to quit).
+    void requestQuit() { quit_ = true; }
 
     /// Plays until the window is closed or the player quits through the exit dialog.
     void play() {
@@ -313,7 +314,6 @@ private:
         if (next_ < t) next_ = t + interval();  // late: do not try to catch up
         if (!interactive_) return;
         applyLifecycle();
-        showDialogs();
     }
 
     double interval() const {
@@ -445,23 +445,12 @@ private:
         }
     }
 
-    /// Dialogs wait for a fade to end, so the screen that asked is the one behind them. They
-    /// are the game's own layers: the loop runs on under them.
-    void showDialogs() {
-        if (host_.quitChosen()) quit_ = true;
-        if (eng::Director::instance().isInTransition()) return;
-        host_.showPendingExit();
-        if (review_) review_->showPending();
-    }
-
     const Options& options_;
     const bool interactive_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     InputTranslator input_;
-    DesktopHost host_;
-    DesktopReview* review_ = nullptr;
     SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
@@ -502,7 +491,6 @@ public:
         desktop_.play();
         return 0;
     }
-    void close() override { desktop_.setReview(nullptr); }
 
 private:
     Desktop& desktop_;
@@ -542,11 +530,8 @@ int play(const Options& options) {
         services.languages = std::move(choice.tags);
         services.languageForced = choice.forced;
     }
-    services.installHost = [&desktop] { desktop.host().install(); };
-    services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
-    auto review = std::make_unique<DesktopReview>();
-    desktop.setReview(review.get());
-    services.review = std::move(review);
+    services.assetRoot = eng::assets::root();
+    services.quit = [&desktop] { desktop.requestQuit(); };
     services.analytics = std::make_unique<DesktopAnalytics>();
     services.openUrl = &openUrl;
     services.textShaper = makeShaper();  // names in any script, with the machine's fonts

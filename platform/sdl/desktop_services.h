@@ -1,43 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The host activity and the plug-in kit on the desktop: no ads, the game's own dialogs for the
-// exit question and the review prompt, analytics into the debug log, links in the browser
-// behind the grown-ups' gate.
-//
-// The host and the review prompt only note a request; the window loop shows its dialog after
-// the frame, once no fade runs, so the screen that asked is the one behind it. The dialogs are
-// drawn by the game over the running game, so the frame loop never stops under them.
+// The desktop's primitives for the game: analytics into the debug log, a link in the user's
+// browser, the saved-game folder. The questions before quitting and before a link are the
+// game's own.
 #pragma once
 #include <string>
 
 #include "engine/plugin.h"
 
 namespace desktop {
-
-/// "showApplovinFullAd" "()Z" (answers false) and "showExitPop" "()V" on the host activity.
-class DesktopHost {
-public:
-    void install();
-    void uninstall();
-    /// Shows the exit question if one was asked since the last call.
-    void showPendingExit();
-    /// True once the player answered the exit question with "Yes".
-    bool quitChosen() const { return quitChosen_; }
-
-private:
-    bool exitAsked_ = false;
-    bool quitChosen_ = false;
-};
-
-/// The review prompt as a dialog with three answers.
-class DesktopReview : public eng::plugin::ReviewPrompt {
-public:
-    void showPrompt(bool force) override;
-    /// Shows the prompt if one was asked for; the answer reaches the listener when it is given.
-    void showPending();
-
-private:
-    bool pending_ = false;
-};
 
 /// Analytics that stay on the machine: every call is a debug-log line.
 class DesktopAnalytics : public eng::plugin::Analytics {
@@ -50,8 +20,8 @@ public:
     void dispatch() override;
 };
 
-/// Opens an http(s) link in the user's browser through SDL (never a shell), once a grown-up
-/// has passed the gate. True when the link is a web link (the gate is shown).
+/// Opens an http(s) link in the user's browser through SDL (never a shell). False, with a log
+/// line, when SDL cannot.
 bool openUrl(const std::string& url);
 
 /// The saved-game folder: $XDG_DATA_HOME/tavrin if that is an absolute path, else

@@ -358,14 +358,13 @@ public:
 }  // namespace
 
 int main() {
-    eng::assets::setRoot(kAssets);
     platform::Services services;
+    services.assetRoot = kAssets;
     services.installLogSinks = &web::installLogSinks;
     services.store = std::make_unique<web::LocalStorageStore>(kStoreKey);
     services.seed = seedFromPage();
+    services.quit = &web::quitGame;
     languagesFromPage(services);
-    services.installHost = &web::installHost;
-    services.review = web::makeReview();
     services.analytics = web::makeAnalytics();
     services.openUrl = &web::openUrl;
     services.textShaper = web::makeTextShaper();

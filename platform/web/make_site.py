@@ -34,22 +34,58 @@ FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
 LEVEL = re.compile(r"level_[0-9]+$")
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
-# Source files and the first screen that needs their assets (the launch reads its files before
-# the splash; the dialogs and the grown-ups' gate can show over the main menu and every screen
-# after it).
-SCREEN_SOURCES = {
+# Source files outside the screens and the first screen that needs their assets (the launch
+# reads its files before the splash; the dialogs and the grown-ups' gate can show over the main
+# menu and every screen after it). Each screen's own FOLDER/CLASS.cpp comes from the table.
+APP_SOURCES = {
     "app/GameApp.cpp": "SplashScreen",
     "app/GameDialog.cpp": "Main_Screen",
     "app/GrownUpGate.cpp": "Main_Screen",
     "app/GrownUpsCorner.cpp": "Main_Screen",
     "app/OverlayLayer.cpp": "Main_Screen",
-    "screens/SplashScreen.cpp": "SplashScreen",
-    "screens/Main_Screen.cpp": "Main_Screen",
-    "screens/Level_Screen.cpp": "Level_Screen",
-    "levels/level_1.cpp": "level_1",
-    "levels/level_2.cpp": "level_2",
-    "levels/level_3.cpp": "level_3",
 }
+SCREEN_TABLE = "app/ScreenTable.h"
+SCREEN_ROW = re.compile(r"^\s+X\(\s*(\w+),\s*(\w+),\s*([a-z]+),\s*(\w+)\s*\)", re.M)
+
+
+def read_screen_table(source):
+    """The rows of the screen table: [{"id", "class", "folder", "pack"}], in its order."""
+    path = source / SCREEN_TABLE
+    rows = [dict(zip(("id", "class", "folder", "pack"), m)) for m in SCREEN_ROW.findall(path.read_text())]
+    if not rows:
+        fail(f"{SCREEN_TABLE}: no row X(ID, CLASS, FOLDER, PACK)")
+    return rows
+
+
+def screen_sources(table):
+    """Source file -> the screen whose pack its assets must be in by then."""
+    names = {r["class"] for r in table}
+    for rel, screen in APP_SOURCES.items():
+        if screen not in names:
+            fail(f"make_site.py: {rel} is given the screen {screen}, which is not in {SCREEN_TABLE}")
+    sources = {f"{r['folder']}/{r['class']}.cpp": r["class"] for r in table}
+    sources.update(APP_SOURCES)
+    return sources
+
+
+def place_screens(packs, table):
+    """Each pack's "screens": every screen of the table that waits for it. The screen packs.txt
+    names for a pack must be one of them; a pack marked - is waited for by none."""
+    by_name = {p["name"]: p for p in packs}
+    pack_of = {r["class"]: r["pack"] for r in table}
+    for p in packs:
+        p["screens"] = []
+        if p["screen"] and pack_of.get(p["screen"]) != p["name"]:
+            where = pack_of.get(p["screen"])
+            fail(f"packs.txt: the pack {p['name']} names the screen {p['screen']}, which "
+                 + (f"{SCREEN_TABLE} gives the pack {where}" if where else f"is not in {SCREEN_TABLE}"))
+    for r in table:
+        pack = by_name.get(r["pack"])
+        if not pack:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, which packs.txt lacks")
+        if not pack["screen"]:
+            fail(f"{SCREEN_TABLE}: the screen {r['class']} waits for the pack {r['pack']}, marked - in packs.txt")
+        pack["screens"].append(r["class"])
 
 
 def fail(message):
@@ -92,15 +128,15 @@ def read_packs(spec, assets):
     return packs
 
 
-def check_screens(packs, source, assets):
+def check_screens(packs, source, table):
     """Every asset a screen's source names is in the screen's pack or one above it (sounds of a
     pack no screen waits for may come later: they play once they are there)."""
-    order = {p["screen"]: i for i, p in enumerate(packs) if p["screen"]}
+    order = {name: i for i, p in enumerate(packs) for name in p["screens"]}
     where = {f: i for i, p in enumerate(packs) for f in p["files"]}
 
     def level(i):
         return bool(packs[i]["screen"] and LEVEL.match(packs[i]["screen"]))
-    for rel, screen in SCREEN_SOURCES.items():
+    for rel, screen in screen_sources(table).items():
         path = source / rel
         if not path.exists():
             continue
@@ -160,7 +196,9 @@ def main():
         return final
 
     packs = read_packs(web / "packs.txt", assets)
-    check_screens(packs, a.source, assets)
+    table = read_screen_table(a.source)
+    place_screens(packs, table)
+    check_screens(packs, a.source, table)
     site_packs = []
     for p in packs:
         blob, index = bytearray(), []
@@ -169,7 +207,8 @@ def main():
             index.append([f, len(blob), len(data)])
             blob += data
         url = put(f"assets-{p['name']}.pack", bytes(blob))
-        site_packs.append({"name": p["name"], "screen": p["screen"], "url": url, "size": len(blob), "files": index})
+        site_packs.append({"name": p["name"], "screen": p["screen"], "screens": p["screens"], "url": url,
+                           "size": len(blob), "files": index})
 
     wasm = (a.build / "tavrin.wasm").read_bytes()
     js = (a.build / "tavrin.js").read_bytes()

@@ -22,7 +22,8 @@ target_link_options(tavrin PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency)
 
-# The assets reach the page in packs (platform/web/packs.txt), downloaded by the page itself.
+# The assets reach the page in packs (platform/web/packs.txt), downloaded by the page itself;
+# make_site.py checks them against the screens' sources (GAME_SOURCES) and the screen table.
 file(GLOB_RECURSE TAVRIN_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 file(GLOB TAVRIN_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/icons/*.png
      ${CMAKE_SOURCE_DIR}/platform/icons/*.png)
@@ -38,12 +39,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/platform/web/index.html
           ${CMAKE_SOURCE_DIR}/platform/web/sw.js
           ${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest
-          ${CMAKE_SOURCE_DIR}/screens/SplashScreen.cpp
-          ${CMAKE_SOURCE_DIR}/screens/Main_Screen.cpp
-          ${CMAKE_SOURCE_DIR}/screens/Level_Screen.cpp
-          ${CMAKE_SOURCE_DIR}/levels/level_1.cpp
-          ${CMAKE_SOURCE_DIR}/levels/level_2.cpp
-          ${CMAKE_SOURCE_DIR}/levels/level_3.cpp
+          ${CMAKE_SOURCE_DIR}/app/ScreenTable.h ${GAME_SOURCES}
           ${TAVRIN_WEB_ASSETS} ${TAVRIN_WEB_ICONS}
   COMMENT "Making the web site (build/web/site)")
 add_custom_target(tavrin_web_site ALL DEPENDS ${TAVRIN_SITE_STAMP})

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The host activity and the plug-in kit in a browser: no ads, the exit question and the review
-// prompt as the game's own dialogs (drawn over the running game), analytics into the debug
-// log, links in a new tab behind the grown-ups' gate.
+// The browser's primitives for the game: the console log, analytics into the debug log, a link
+// in a new tab, the goodbye page when the player quits. The questions are the game's own.
 #include <emscripten/emscripten.h>
 
 #include <memory>
 #include <string>
 
-#include "app/CommanBridge.h"
-#include "app/GameDialog.h"
-#include "app/GrownUpGate.h"
-#include "app/Language.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -70,30 +65,6 @@ namespace web {
 
 namespace {
 
-class WebReview : public eng::plugin::ReviewPrompt {
-public:
-    // Return is "Rate it"; Escape (Back) counts as "Later".
-    void showPrompt(bool /*force*/) override {
-        eng::log("review prompt shown");
-        if (listener_) listener_->onPromptDisplayed();
-        // TRANSLATORS: the browser game's review question (two lines of 560 pixels at 34) and answers.
-        tavrin::showGameDialog(tr("Do you like Tavrin?\nTell us in a review!"),
-                               {tr("Rate it"), tr("Later"), tr("No, thanks")}, 0, 1, &answered);
-    }
-
-    static void answered(int choice) {
-        eng::plugin::ReviewListener* l = eng::plugin::review().listener();
-        eng::log("review answer: %s", choice == 0 ? "rate" : choice == 1 ? "later" : "decline");
-        if (!l) return;
-        if (choice == 0)
-            l->onRate();
-        else if (choice == 1)
-            l->onRemindLater();
-        else
-            l->onDeclineToRate();
-    }
-};
-
 class WebAnalytics : public eng::plugin::Analytics {
 public:
     void init() override { eng::log("analytics: init"); }
@@ -112,18 +83,7 @@ bool gQuit = false;
 
 }  // namespace
 
-// Only web links open, and only once a grown-up has passed the gate; anything else
-// (javascript:, data:, file:) is refused.
-bool openUrl(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        eng::log("not opening \"%s\": not a web link", url.c_str());
-        return false;
-    }
-    tavrin::showGrownUpGate(
-        [url] { tavrin_open_url(url.c_str()); },
-        [url] { eng::log("the grown-ups' gate was not passed; %s not opened", url.c_str()); });
-    return true;
-}
+bool openUrl(const std::string& url) { return tavrin_open_url(url.c_str()) == 1; }
 
 }  // namespace web
 
@@ -135,22 +95,6 @@ void installLogSinks() {
         tavrin_console(p >= eng::LogPriority::Warn ? 2 : 1, (tag + ": " + line).c_str());
     });
 }
-
-void installHost() {
-    eng::native::registerStaticMethod(AppActivityClassName, "showApplovinFullAd", "()Z", [] {
-        return int64_t(0);  // no ads on the web
-    });
-    eng::native::registerStaticMethod(AppActivityClassName, "showExitPop", "()V", [] {
-        // TRANSLATORS: the browser game's question on Back, and its two answers.
-        tavrin::showGameDialog(tr("Do you want to quit?"), {trc("dialog", "Yes"), trc("dialog", "No")}, 0, 1,
-                               [](int answer) {
-                                   if (answer == 0) quitGame();
-                               });
-        return int64_t(0);
-    });
-}
-
-std::unique_ptr<eng::plugin::ReviewPrompt> makeReview() { return std::make_unique<WebReview>(); }
 
 std::unique_ptr<eng::plugin::Analytics> makeAnalytics() { return std::make_unique<WebAnalytics>(); }
 

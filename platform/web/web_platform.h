@@ -19,13 +19,9 @@ void canvasPixelSize(int& w, int& h);
 
 /// The debug log and the platform log into the browser console.
 void installLogSinks();
-/// The host activity's methods: no ads, the exit question as a confirm().
-void installHost();
-/// The review prompt: a small box over the game.
-std::unique_ptr<eng::plugin::ReviewPrompt> makeReview();
 /// Analytics into the debug log.
 std::unique_ptr<eng::plugin::Analytics> makeAnalytics();
-/// Opens an http(s) link in a new tab; anything else is refused.
+/// Opens an http(s) link in a new tab (the game gives it only those).
 bool openUrl(const std::string& url);
 /// Names in any script in the text box, drawn by the page's canvas.
 std::unique_ptr<eng::text::Shaper> makeTextShaper();

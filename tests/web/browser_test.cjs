@@ -20,7 +20,6 @@ async function designToPage(page, x, y) {
 
 // Design points of the in-game dialogs' buttons (app/GameDialog.h, app/GrownUpGate.h).
 const DIALOG2 = [[384, 524], [384, 412]];
-const DIALOG3 = [[384, 580], [384, 468], [384, 356]];
 const GATE_KEYS = {
   1: [234, 590], 2: [384, 590], 3: [534, 590], 4: [234, 478], 5: [384, 478], 6: [534, 478],
   7: [234, 366], 8: [384, 366], 9: [534, 366], 0: [384, 254], OK: [534, 254], CANCEL: [384, 138],
@@ -77,6 +76,11 @@ async function waitGame(page, seconds) {
 
 async function storeText(page) {
   return page.evaluate((k) => localStorage.getItem(k), STORE);
+}
+
+// Nothing over the game: no dialog's texts, and the screen under it takes taps.
+async function noDialog(page) {
+  return (await page.evaluate(() => Module.overlayTexts())).length === 0;
 }
 
 async function waitStoreLine(page, line) {
@@ -238,14 +242,12 @@ async function mouseFlow(browser) {
   await page.mouse.click(play.x, play.y);
   check(await waitScreen(page, 'Level_Screen', 5000), 'a click on play opens the level select');
 
-  // No ad on the web, so the review prompt shows; "Later" is stored as 2 (not this launch).
-  const prompt = await waitOverlay(page, 'Later');
-  check(prompt, 'the review prompt shows on the level select');
-  if (prompt) {
-    await page.screenshot({ path: path.join(outDir, 'review.png') });
-    await clickDesign(page, DIALOG3[1]);
-  }
-  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'the review answer "Later" is saved');
+  // No ad on the web; the review question is never shown over play: it is answered "later"
+  // (stored as 2) without a dialog.
+  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'the review question is answered "later" by itself');
+  await waitGame(page, 1.0);
+  check(await noDialog(page), 'no rating dialog over the level select');
+  await page.screenshot({ path: path.join(outDir, 'level-no-review.png') });
 
   const audio = await page.evaluate(() => {
     const A = Module.tavrinAudio;
@@ -397,9 +399,8 @@ async function touchFlow(browser) {
   };
   await tap(367, 234);
   check(await waitScreen(page, 'Level_Screen', 5000), 'touch: a tap on play opens the level select');
-  if (await waitOverlay(page, 'No, thanks')) await tap(...DIALOG3[2]);
-  else check(false, 'touch: the review prompt shows');
-  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'touch: "No, thanks" is saved');
+  check(await waitStoreLine(page, 'i isReviewCancle 2'), 'touch: the review question is answered "later" by itself');
+  check(await noDialog(page), 'touch: no rating dialog over the level select');
   await waitGame(page, 1.1);
   await tap(135, 322);
   check(await waitScreen(page, 'level_1', 5000), 'touch: the first level button opens the card set-up');

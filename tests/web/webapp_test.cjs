@@ -53,9 +53,10 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(box.x + (x / 768) * box.width, box.y + ((1024 - y) / 1024) * box.height);
 }
 
-// The review prompt over the level select, answered "Later" (its middle button).
+// On the level select the review question is answered "later" by itself: no dialog shows.
 async function reviewLater(page) {
-  if (await waitFor(page, () => Module.overlayTexts().includes('Later'), null, 5000)) await tap(page, 384, 468);
+  await waitFor(page, ([k]) => (localStorage.getItem(k) || '').split('\n').includes('i isReviewCancle 2'), [STORE], 5000);
+  check((await page.evaluate(() => Module.overlayTexts())).length === 0, 'no rating dialog over the level select');
 }
 
 const storeLine = (page, line, timeout = 5000) => waitFor(
@@ -301,8 +302,12 @@ async function updateFlow(browser) {
     check(await isNextVersion(page) && after.waiting === null && after.caches.length === 1 &&
           !oldCaches.includes(after.caches[0]),
           `update: the next launch is the new version, the old copy gone (${JSON.stringify(after)})`);
+    // The review question answered "later" on the last launch is asked again on this one: the
+    // game itself puts isReviewCancle back to 0 at the launch.
+    const withoutReview = (t) => (t || '').split('\n').filter((l) => !l.startsWith('i isReviewCancle ')).join('\n');
     check(saved.split('\n').includes('b isMusicOn 0') &&
-          (await page.evaluate((k) => localStorage.getItem(k), STORE)) === saved, 'update: the saved game is untouched');
+          withoutReview(await page.evaluate((k) => localStorage.getItem(k), STORE)) === withoutReview(saved),
+          'update: the saved game is untouched');
     await context.setOffline(true);
     await page.reload();
     check(await screenIs(page, 'Main_Screen') && (await isNextVersion(page)) &&
@@ -336,6 +341,8 @@ async function waitFlow(browser) {
            document.getElementById('bar').getAttribute('aria-valuenow');
   });
   check(!!shown, `wait: the loading picture shows meanwhile (progress ${shown})`);
+  check(await page.evaluate(() => Module.tavrinScreenReady('No_Such_Screen') === false),
+        'wait: a screen no pack names is not taken as ready');
   release();
   check(await screenIs(page, 'Level_Screen', 10000), 'wait: the level select opens when its files are there');
   check(await page.evaluate(() => getComputedStyle(document.getElementById('loader')).display === 'none'),

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes po/tavrin.pot from the texts marked in the code (tr, trc, trn) with xgettext, brings
+# Makes po/tavrin.pot from the texts marked in the game (tr, trc, trn) with xgettext, brings
 # every po/LL.po up to date with it (msgmerge) and makes the pseudo-language po/en-XA.po.
 # Usage: tools/text/update_po.sh [--check]   (--check: fails when tavrin.pot is not up to date)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
-sources=$(ls app/*.cpp screens/*.cpp levels/*.cpp platform/sdl/desktop_services.cpp platform/web/web_host.cpp | LC_ALL=C sort)
+sources=$(ls app/*.cpp screens/*.cpp levels/*.cpp | LC_ALL=C sort)
 pot=$(mktemp)
 trap 'rm -f "$pot"' EXIT
 # shellcheck disable=SC2086
