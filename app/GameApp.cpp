@@ -2,8 +2,11 @@
 #include "GameApp.h"
 
 #include "CommanBridge.h"
+#include "GrownUpGate.h"
+#include "Language.h"
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -40,29 +43,35 @@ bool GameApp::applicationDidFinishLaunching() {
     director.getView()->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
     director.setContentScaleFactor(1.0f);
 
-    storeFloat(keys::AdScaleRatio, 1.0f);
+    {
+        eng::Store::Transaction launch(store());  // the defaults land together
+        storeFloat(keys::AdScaleRatio, 1.0f);
 
-    if (!store().getBoolForKey(keys::isGameLaunchFirstTime)) {
-        storeBool(keys::isGameLaunchFirstTime, true);
-        storeBool(keys::isMusicOn, true);
-        storeBool(keys::isSoundOn, true);
-        storeInt(keys::isReviewCancle, 0);
-        storeInt(keys::Current_Balence, 0);
-        storeBool(keys::password_reset, false);
-        for (int i = 1; i <= 4; ++i) {
-            storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), 0);
-            storeBool(indexedKey(keys::Pssword_bool_fmt, i).c_str(), false);
+        if (!store().getBoolForKey(keys::isGameLaunchFirstTime)) {
+            storeBool(keys::isGameLaunchFirstTime, true);
+            storeBool(keys::isMusicOn, true);
+            storeBool(keys::isSoundOn, true);
+            storeInt(keys::isReviewCancle, 0);
+            storeInt(keys::Current_Balence, 0);
+            storeBool(keys::password_reset, false);
+            for (int i = 1; i <= 4; ++i) {
+                storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), 0);
+                storeBool(indexedKey(keys::Pssword_bool_fmt, i).c_str(), false);
+            }
         }
+
+        if (store().getIntegerForKey(keys::isReviewCancle) == 2) storeInt(keys::isReviewCancle, 0);
     }
 
-    if (store().getIntegerForKey(keys::isReviewCancle) == 2) storeInt(keys::isReviewCancle, 0);
+    tavrin::grownUpGateClosedFor();  // a gate closed at the last launch counts down from now
 
     isMusicOn = store().getBoolForKey(keys::isMusicOn);
     setMusicStatus(isMusicOn ? 1.0f : 0.0f);
     isSoundOn = store().getBoolForKey(keys::isSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
-    if (!eng::AudioEngine::instance().loadVoiceClips("voice/clips.txt"))
+    lang::applyAtLaunch();  // the catalogue, the asset layers and the voice's clips
+    if (!eng::assets::fullPath("voice/clips.txt").size())
         eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
 
     director.runWithScene(sceneFor(ScreenId::Splash));
@@ -74,6 +83,7 @@ void GameApp::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
     eng::AudioEngine::instance().pauseBackgroundMusic();
     eng::AudioEngine::instance().stopVoice();  // no clock runs in the background to go on with
+    store().flush();                           // the game may not come back: what was saved is on disk now
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OverlayLayer.h"
+#include "ReadAloud.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -50,6 +51,7 @@ protected:
         if (!panel) return false;
         panel->setScaleY((kMessageArea + kButtonStep * float(n)) / kPanelHeight);
         addText(message_, 40, {kCentreX, panelTop(n) - 100});
+        if (readAloud::Phrase words = readAloud::forMessage(line); !words.empty()) readAloud::say(words);
         for (int i = 0; i < n; ++i)
             addButton(kButtons[i], answers_[size_t(i)], gameDialogButton(i, n), [this, i] { answer(i); });
         return true;

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "GrownUpGate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 
+#include "Language.h"
 #include "OverlayLayer.h"
+#include "ReadAloud.h"
+#include "ScreenFrame.h"
+#include "StoreKeys.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -14,16 +21,70 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kLowest = 6, kHighest = 9;  // a child of 5 to 8 cannot know or guess these
-constexpr size_t kMaxDigits = 3;
+// A child of 5 to 8 cannot know or guess these.
+constexpr int kFirstLowest = 12, kFirstHighest = 19, kSecondLowest = 3, kSecondHighest = 9;
+constexpr size_t kMaxDigits = 4;
+constexpr int kWrongAnswers = 3;       // in a row: then the gate closes
+constexpr double kClosedSeconds = 60;  // of game time
+
+// --- closed after wrong answers --------------------------------------------------------------
+
+double gClosedUntil = -1;  // game time the gate opens again
+bool gRead = false;
+
+double now() { return eng::Director::instance().getTotalTime(); }
+
+double closedFor() {
+    if (!gRead) {
+        // A launch after the gate closed: what was left then.
+        gRead = true;
+        const float left = store().getFloatForKey(keys::gateClosedFor);
+        if (left > 0) gClosedUntil = now() + std::min<double>(left, kClosedSeconds);
+    }
+    return std::max(0.0, gClosedUntil - now());
+}
+
+/// Saves how long the gate stays closed yet (nothing when that is saved already).
+void saveClosedFor(double left) {
+    const float value = float(std::ceil(left));
+    if (store().getFloatForKey(keys::gateClosedFor) != value) storeFloat(keys::gateClosedFor, value);
+}
+
+void answeredWrong() {
+    const int wrong = store().getIntegerForKey(keys::gateWrongAnswers) + 1;
+    eng::Store::Transaction t(store());
+    if (wrong < kWrongAnswers) {
+        storeInt(keys::gateWrongAnswers, wrong);
+        return;
+    }
+    eng::log("grown-ups' gate: closed for %d s", int(kClosedSeconds));
+    gClosedUntil = now() + kClosedSeconds;
+    gRead = true;
+    storeInt(keys::gateWrongAnswers, 0);
+    saveClosedFor(kClosedSeconds);
+}
+
+void answeredRight() {
+    if (store().getIntegerForKey(keys::gateWrongAnswers) != 0) storeInt(keys::gateWrongAnswers, 0);
+}
+
+std::string tryAgainText(double left) {
+    const int s = std::max(1, int(std::ceil(left)));
+    char text[160];
+    // TRANSLATORS: on the grown-ups' gate in place of the question while it stays closed after
+    // three wrong answers; %d counts down the seconds. 780 px at 45.
+    std::snprintf(text, sizeof text, lang::trn("Try again in %d second", "Try again in %d seconds", s), s);
+    return text;
+}
 
 /// The gate's own random numbers: the game's seeded sequence (shop prices) is left alone.
 std::pair<int, int> nextQuestion() {
     static std::mt19937 rng{std::random_device{}()};
     static std::pair<int, int> last{0, 0};
-    std::uniform_int_distribution<int> pick(kLowest, kHighest);
+    std::uniform_int_distribution<int> first(kFirstLowest, kFirstHighest),
+        second(kSecondLowest, kSecondHighest);
     std::pair<int, int> q;
-    do q = {pick(rng), pick(rng)};
+    do q = {first(rng), second(rng)};
     while (q == last);  // a new one each time
     last = q;
     return q;
@@ -56,26 +117,64 @@ public:
 protected:
     bool init() override {
         if (!OverlayLayer::init()) return false;
-        const auto [a, b] = nextQuestion();
-        answer_ = std::to_string(a * b);
-        eng::log("grown-ups' gate: %d x %d", a, b);
         if (!addPicture("gate_panel.png", {384, 512})) return false;
-        addText("Ask a grown-up:", 48, {384, 895});
-        addText(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?", 64, {384, 810});
+        // TRANSLATORS: over the multiplication that keeps children out of the settings; 560 px at 48.
+        addText(tr("Ask a grown-up:"), 48, {384, 895});
+        readAloud::say({"ask_grown_up"});
+        questionLabel_ = addText("", 64, {384, 810});
+        if (const double left = closedFor(); left > 0) {
+            closedText(left);
+            saveClosedFor(left);  // a new launch keeps what is left
+            scheduleUpdate();
+        } else {
+            ask();
+        }
         addPicture("gate_answer.png", {384, 705});
         typedLabel_ = addText("", 64, {384, 708});
         for (char key : std::string("1234567890"))
             addButton("gate_key.png", std::string(1, key), grownUpGateButton(key),
                       [this, key] { digit(key); });
         addButton("gate_key_delete.png", "", grownUpGateButton('D'), [this] { deleteBackward(); });
-        addButton("gate_key_ok.png", "OK", grownUpGateButton('K'), [this] { ok(); });
-        addButton("gate_cancel.png", "Cancel", grownUpGateButton('C'), [this] { fail(); });
+        // TRANSLATORS: small key of the grown-ups' gate, about 90 pixels at 40.
+        addButton("gate_key_ok.png", trc("key", "OK"), grownUpGateButton('K'), [this] { ok(); });
+        // TRANSLATORS: button of the grown-ups' gate; 260 pixels at 40.
+        addButton("gate_cancel.png", tr("Cancel"), grownUpGateButton('C'), [this] { fail(); });
         return true;
     }
     void onBack() override { fail(); }
+    void update(double) override { tickClosed(); }
 
 private:
+    void ask() {
+        const auto [a, b] = nextQuestion();
+        answer_ = std::to_string(a * b);
+        eng::log("grown-ups' gate: %d x %d", a, b);
+        if (questionLabel_) {
+            questionLabel_->setString(std::to_string(a) + " \u00d7 " + std::to_string(b) + " = ?");
+            questionLabel_->setScale(1);
+        }
+        if (store().getFloatForKey(keys::gateClosedFor) != 0) storeFloat(keys::gateClosedFor, 0);
+    }
+    void closedText(double left) {
+        shownLeft_ = std::max(1, int(std::ceil(left)));
+        if (questionLabel_) {
+            questionLabel_->setString(tryAgainText(left));
+            questionLabel_->setScale(0.7f);  // a longer line than a question: it fits the card
+        }
+    }
+    /// While closed: the seconds count down, then the question comes.
+    void tickClosed() {
+        const double left = closedFor();
+        if (left > 0) {
+            if (int(std::ceil(left)) != shownLeft_) closedText(left);
+            return;
+        }
+        unscheduleUpdate();
+        ask();
+    }
+    bool closed() const { return answer_.empty(); }
     void digit(char c) {
+        if (closed()) return;
         if (typed_.size() < kMaxDigits) typed_ += c;
         refresh();
     }
@@ -83,25 +182,32 @@ private:
         if (typedLabel_) typedLabel_->setString(typed_);
     }
     void ok() {
-        if (typed_.empty()) return;  // nothing typed yet: not an answer
+        if (typed_.empty() || closed()) return;  // nothing typed yet: not an answer
         if (typed_ == answer_) {
             eng::log("grown-ups' gate: passed");
+            answeredRight();
             close(onPassed_);
         } else {
+            answeredWrong();
             fail();
         }
     }
     void fail() {
         eng::log("grown-ups' gate: not passed");
+        if (const double left = closedFor(); left > 0) saveClosedFor(left);
         close(onFailed_);
     }
 
-    std::string answer_, typed_;
+    std::string answer_, typed_;  // no answer: closed
     eng::Label* typedLabel_ = nullptr;
+    eng::Label* questionLabel_ = nullptr;
+    int shownLeft_ = 0;
     std::function<void()> onPassed_, onFailed_;
 };
 
 }  // namespace
+
+double grownUpGateClosedFor() { return closedFor(); }
 
 eng::Vec2 grownUpGateButton(char key) {
     constexpr float column[] = {234, 384, 534}, row[] = {590, 478, 366, 254};

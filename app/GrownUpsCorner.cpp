@@ -7,9 +7,12 @@
 #include "GameApp.h"
 #include "GameDialog.h"
 #include "GrownUpGate.h"
+#include "Language.h"
+#include "Money.h"
 #include "OverlayLayer.h"
 #include "ReadAloud.h"
 #include "ScreenFrame.h"
+#include "ScreenId.h"
 #include "StoreKeys.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -41,7 +44,8 @@ protected:
     bool init() override {
         if (!OverlayLayer::init()) return false;
         if (!addPicture("corner_panel.png", {384, 512})) return false;
-        addText("Grown-ups' corner", 46, {384, 930});
+        // TRANSLATORS: title of the grown-ups' settings panel; 600 pixels at 46.
+        addText(tr("Grown-ups' corner"), 46, {384, 930});
         readAloud_ = addButton("corner_on.png", "", grownUpsCornerButton('R'), [this] {
             readAloud::setOn(!readAloud::isOn());
             refresh();
@@ -54,21 +58,41 @@ protected:
             GameApp::setSoundStatus(isSoundOn ? 0.0f : 1.0f);
             refresh();
         });
-        addButton("corner_reset.png", "Start again", grownUpsCornerButton('A'), [] { askToStartAgain(); });
-        addButton("corner_close.png", "Close", grownUpsCornerButton('C'), [this] { close(onClosed_); });
-        done_ = addText("", 30, {384, 260});
-        addText("Tavrin " TAVRIN_VERSION " - MIT licence", 28, {384, 200});
-        addText("Voice: CMU US SLT (Festival)", 24, {384, 164});
+        // TRANSLATORS: button of the grown-ups' corner; 440 pixels at 40.
+        addButton("corner_reset.png", trc("corner", "Start again"), grownUpsCornerButton('A'),
+                  [] { askToStartAgain(); });
+        // TRANSLATORS: button of the grown-ups' corner; 260 pixels at 40.
+        addButton("corner_close.png", tr("Close"), grownUpsCornerButton('C'), [this] { close(onClosed_); });
+        // The language (by its own name) and the money; a tap takes the next one.
+        language_ = addButton("corner_close.png", "", grownUpsCornerButton('L'), [this] { nextLanguage(); });
+        currency_ = addButton("corner_close.png", "", grownUpsCornerButton('$'), [this] { nextCurrency(); });
+        done_ = addText("", 30, {384, 112});
+        // TRANSLATORS: small print at the foot of the grown-ups' corner; %s is the version.
+        addText(format(tr("Tavrin %s - MIT licence"), TAVRIN_VERSION), 28, {384, 200});
+        // TRANSLATORS: small print: the speech synthesiser voice the game speaks with, as the
+        // README names it for this language.
+        addText(tr("Voice: CMU US SLT (Festival)"), 24, {384, 164});
         refresh();
         return true;
     }
     void onBack() override { close(onClosed_); }
 
 private:
+    static std::string format(const char* pattern, const std::string& value) {
+        std::string out = pattern;
+        if (size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, value);
+        return out;
+    }
     static void setSwitch(eng::Sprite* button, const char* name, bool on) {
         if (!button) return;
         button->setTexture(on ? "corner_on.png" : "corner_off.png");
-        const std::string text = std::string(name) + (on ? ": on" : ": off");
+        // TRANSLATORS: a switch of the grown-ups' corner: its name (%s: "Music") and state;
+        // the whole line 440 pixels at 40.
+        const std::string text = format(on ? tr("%s: on") : tr("%s: off"), name);
+        setLabel(button, text);
+    }
+    static void setLabel(eng::Sprite* button, const std::string& text) {
+        if (!button) return;
         if (eng::Label* label = labelOf(button))
             label->setString(text);
         else if (auto* l = eng::Label::createWithSystemFont(text, kFont, 40)) {
@@ -84,9 +108,33 @@ private:
         return nullptr;
     }
     void refresh() {
-        setSwitch(readAloud_, "Read aloud", readAloud::isOn());
-        setSwitch(music_, "Music", isMusicOn);
-        setSwitch(sound_, "Sound effects", isSoundOn);
+        // TRANSLATORS: names of the corner's three switches, each followed by ": on"/": off".
+        setSwitch(readAloud_, tr("Read aloud"), readAloud::isOn());
+        setSwitch(music_, tr("Music"), isMusicOn);
+        setSwitch(sound_, tr("Sound effects"), isSoundOn);
+        setLabel(language_, lang::current().name);
+        setLabel(currency_, money::symbol() + " " + lang::currency());
+    }
+    // A new language brings its usual money; the menu under the corner and the corner itself
+    // are made again in it.
+    void nextLanguage() {
+        const int next = (lang::currentIndex() + 1) % int(lang::all().size());
+        lang::set(next, lang::defaultCurrency(next), true);
+        remake();
+    }
+    void nextCurrency() {
+        const std::vector<std::string> all = lang::currencies();
+        size_t i = 0;
+        while (i < all.size() && all[i] != lang::currency()) ++i;
+        lang::set(lang::currentIndex(), all[(i + 1) % all.size()], true);
+        remake();
+    }
+    void remake() {
+        std::function<void()> closed = onClosed_;
+        close([closed] {
+            eng::Director::instance().replaceScene(sceneFor(ScreenId::MainMenu));
+            showGrownUpsCorner(closed);
+        });
     }
     // The two questions answer after this layer's handler has returned: the corner is found
     // again as the top overlay rather than kept in the callbacks.
@@ -94,24 +142,33 @@ private:
         return dynamic_cast<GrownUpsCorner*>(eng::Director::instance().getTopOverlay());
     }
     static void askToStartAgain() {
-        showGameDialog("Start the game again?\nThe balance goes back to $0\nand the PIN to 0000.",
-                       {"Start again", "Keep playing"}, 1, 1, [](int answer) {
+        // TRANSLATORS: question in a dialog, three lines of 560 pixels at 34; %s is the amount
+        // of money ("$0", "0 €").
+        showGameDialog(format(tr("Start the game again?\nThe balance goes back to %s\nand the PIN to 0000."),
+                              money::amount(0)),
+                       // TRANSLATORS: the dialog's two answers, 240 pixels each at 34.
+                       {trc("dialog", "Start again"), tr("Keep playing")}, 1, 1, [](int answer) {
                            if (answer == 0) askAgain();
                        });
     }
     static void askAgain() {
-        showGameDialog("Are you sure?\nThis cannot be undone.", {"Yes, start again", "No"}, 1, 1,
-                       [](int answer) {
+        // TRANSLATORS: second question before the game starts again, and its two answers.
+        showGameDialog(tr("Are you sure?\nThis cannot be undone."),
+                       {tr("Yes, start again"), trc("dialog", "No")}, 1, 1, [](int answer) {
                            if (answer != 0) return;
                            startAgain();
                            if (GrownUpsCorner* corner = onTop(); corner && corner->done_)
-                               corner->done_->setString("The game starts again from the beginning.");
+                               // TRANSLATORS: in the corner once the game was started again; 600 pixels
+                               // at 30.
+                               corner->done_->setString(tr("The game starts again from the beginning."));
                        });
     }
 
     eng::Sprite* readAloud_ = nullptr;
     eng::Sprite* music_ = nullptr;
     eng::Sprite* sound_ = nullptr;
+    eng::Sprite* language_ = nullptr;
+    eng::Sprite* currency_ = nullptr;
     eng::Label* done_ = nullptr;
     std::function<void()> onClosed_;
 };
@@ -128,6 +185,10 @@ eng::Vec2 grownUpsCornerButton(char which) {
             return {384, 600};
         case 'A':
             return {384, 470};
+        case 'L':
+            return {214, 262};
+        case '$':
+            return {554, 262};
         default:
             return {384, 350};
     }
@@ -138,6 +199,7 @@ void showGrownUpsCorner(std::function<void()> onClosed) {
 }
 
 void startAgain() {
+    eng::Store::Transaction all(store());  // one change: nothing in between is ever saved
     storeInt(keys::Current_Balence, 0);
     storeBool(keys::password_reset, false);
     for (int i = 1; i <= 4; ++i) {
@@ -169,7 +231,8 @@ bool GrownUpsGear::init() {
     hint->setPosition(at(kX - 210, kY - 62));
     hint->setScale(designScale());
     hint->setVisible(false);
-    if (auto* text = eng::Label::createWithSystemFont("Grown-ups: hold for 2 seconds", kFont, 28)) {
+    // TRANSLATORS: hint under the settings gear of the main menu; 430 pixels at 28.
+    if (auto* text = eng::Label::createWithSystemFont(tr("Grown-ups: hold for 2 seconds"), kFont, 28)) {
         const eng::Size cs = hint->getContentSize();
         text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
         text->setPosition({cs.width / 2, cs.height / 2 + 3});
@@ -189,7 +252,10 @@ bool GrownUpsGear::init() {
 
 bool GrownUpsGear::onGear(const eng::TouchBatch& touches) const {
     if (touches.empty()) return false;
-    return gear_->getBoundingBox().containsPoint(convertToNodeSpace(touches.back()->getLocation()));
+    // The gear and the free corner around it: 100 x 100 to the screen's edges, clear of the title.
+    const eng::Rect corner(designX(kX - 60), designY(kY - 60), designX(768 - (kX - 60)),
+                           designY(1024 - (kY - 60)));
+    return corner.containsPoint(convertToNodeSpace(touches.back()->getLocation()));
 }
 
 void GrownUpsGear::touchesBegan(const eng::TouchBatch& touches) {

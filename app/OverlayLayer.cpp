@@ -10,6 +10,7 @@ namespace tavrin {
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
+constexpr float kTextWidth = 600;  // the narrowest panel less its rims
 constexpr eng::Color3B kInk{59, 42, 74};
 constexpr uint8_t kShade = 150;  // how dark the game gets under a dialog
 }  // namespace
@@ -61,6 +62,7 @@ eng::Label* OverlayLayer::addText(const std::string& text, float size, eng::Vec2
     l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     l->setColor(kInk);
     l->setPosition(pos);
+    l->setMaxWidth(kTextWidth);  // inside every panel
     addChild(l, 1);
     return l;
 }
@@ -75,6 +77,7 @@ eng::Sprite* OverlayLayer::addButton(const char* file, const std::string& label,
             const eng::Size cs = s->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             l->setPosition({cs.width / 2, cs.height / 2 + 4});  // above the button's lower lip
+            l->setMaxWidth(cs.width - 36);
             s->addChild(l, 1);
         }
     }

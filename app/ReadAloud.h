@@ -15,6 +15,8 @@ class Node;
 namespace readAloud {
 
 using Phrase = std::vector<std::string>;
+/// A short silence in a phrase: between amounts, sentences and the digits of a PIN.
+inline constexpr const char* kPause = "...";
 
 bool isOn();
 /// Saves the switch; switching off silences the voice at once.
@@ -31,10 +33,17 @@ void sayFirst(const Phrase& phrase);
 void sayAfter(const Phrase& phrase);
 /// Silences the voice (a screen without words to say has come).
 void quiet();
+/// Says the last prompt again (the say-again button): the last phrase given to say, sayName,
+/// sayFirst or sayAfter, whole.
+void sayAgain();
+/// What the voice says for a dialog's message (empty when it has no clip).
+Phrase forMessage(const std::string& message);
 
-/// The clips that say `n`: "two", "thousand", "five", "hundred" for 2500; "zero" for 0;
-/// "minus" in front of a negative number.
+/// The clips that say `n`: "2", "thousand", "500" for 2500 ("two thousand five hundred"), "0"
+/// for 0, "minus" in front of a negative number. Any long long can be said.
 Phrase number(long long n);
+/// The digits of `text` one by one with a pause between them ("1", kPause, "2", ...).
+Phrase digits(const std::string& text);
 /// `n` and then "dollar" (for 1 and -1) or "dollars".
 Phrase dollars(long long n);
 /// The amount shown by a text such as "2500" or "$80" (0 when it shows none) in dollars.
@@ -46,10 +55,12 @@ Phrase join(std::initializer_list<Phrase> parts);
 /// hidden. Nodes shown at the same look are said as one phrase, in the order they were added.
 class ShownWatch {
 public:
-    /// `node` must outlive the watch (a child of the screen that owns the watch).
-    void add(eng::Node* node, Phrase phrase);
-    /// The phrase is made when the node shows (for words that change, like a balance).
-    void add(eng::Node* node, std::function<Phrase()> phrase);
+    /// `node` must outlive the watch (a child of the screen that owns the watch). With `after`,
+    /// the phrase waits for what is being said instead of cutting it.
+    void add(eng::Node* node, Phrase phrase, bool after = false);
+    /// The phrase is made when the node shows (for words that change, like a balance; an empty
+    /// phrase says nothing).
+    void add(eng::Node* node, std::function<Phrase()> phrase, bool after = false);
     /// Takes the current visibility as seen, saying nothing.
     void settle();
     /// Says what has come to be shown since the last look; with `afterCurrent`, once what is
@@ -61,6 +72,7 @@ private:
         eng::Node* node;
         std::function<Phrase()> phrase;
         bool shown;
+        bool after;
     };
     std::vector<Entry> entries_;
 };

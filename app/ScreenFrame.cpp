@@ -63,6 +63,14 @@ void ScreenLayer::unlockAfter(double seconds) {
     scheduleOnce("touch_true", seconds, [this] { touch_true(); });
 }
 
+bool shownScreenDrawnSideways() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (auto* fade = dynamic_cast<eng::TransitionFade*>(scene)) scene = fade->getShownScene();
+    if (!scene || scene->getChildren().empty()) return false;
+    auto* screen = dynamic_cast<const ScreenLayer*>(scene->getChildren().front());
+    return screen && screen->isDrawnSideways();
+}
+
 /// The only child of a waiting scene (its class names the wait in screen listings).
 class WaitingScreen : public eng::Layer {};
 
@@ -89,17 +97,17 @@ eng::Store& store() { return eng::Store::instance(); }
 
 void storeBool(const char* key, bool v) {
     store().setBoolForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeInt(const char* key, int v) {
     store().setIntegerForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 void storeFloat(const char* key, float v) {
     store().setFloatForKey(key, v);
-    store().flush();
+    store().save();
 }
 
 std::string indexedKey(const char* fmt, int i) {

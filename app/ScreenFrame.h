@@ -45,6 +45,7 @@ void playEffect(const char* file);
 
 /// The persistent store; every write is followed by a flush.
 eng::Store& store();
+/// Sets one value and saves it (inside a transaction: when the transaction ends).
 void storeBool(const char* key, bool v);
 void storeInt(const char* key, int v);
 void storeFloat(const char* key, float v);
@@ -55,17 +56,29 @@ std::string indexedKey(const char* fmt, int i);
 /// screen's buttons take no taps.
 class ScreenLayer : public eng::Layer {
 public:
+    /// Drawn for a phone turned on its side (the shop): a landscape window shows it turned.
+    bool isDrawnSideways() const { return drawnSideways; }
+
     /// Touches back on (the lock's timer, under the key "touch_true").
-    void touch_true() { touchLocked = false; }
+    void touch_true() {
+        touchLocked = false;
+        touchesBackOn();
+    }
 
 protected:
+    /// Called when the lock's timer has turned touches back on (a keypad applies a kept tap).
+    virtual void touchesBackOn() {}
     /// Touches off now and back on after `seconds`; a release already pending keeps its time.
     void lock(double seconds);
     /// Touches back on after `seconds`, without turning them off now.
     void unlockAfter(double seconds);
 
     bool touchLocked = false;
+    bool drawnSideways = false;
 };
+
+/// True when the screen drawn now (the one a fade shows at this moment) is drawn sideways.
+bool shownScreenDrawnSideways();
 
 /// Allocates without throwing, zero-fills, constructs and builds a screen; null if the
 /// allocation or the build step fails. The screen is handed to the auto-release pool.

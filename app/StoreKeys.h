@@ -13,4 +13,10 @@ constexpr const char* Pssword_fmt = "Pssword_%d";            // int digit 0..9, 
 constexpr const char* Pssword_bool_fmt = "Pssword_bool_%d";  // bool slot filled, i = 1..4
 constexpr const char* AdScaleRatio = "AdScaleRatio";         // float
 constexpr const char* isReadAloudOn = "isReadAloudOn";       // bool, missing = on; written when switched
+// The grown-ups' choice of language and money, written only when chosen in the corner. Both are
+// integers, a type every build reads; a build that knows neither keeps them as they are.
+constexpr const char* language = "language";  // int: the language's id (lang::Language::storeId)
+constexpr const char* currency = "currency";  // int: ISO 4217 number of the currency (978 euro)
+constexpr const char* gateWrongAnswers = "gateWrongAnswers";  // int: wrong answers in a row at the gate
+constexpr const char* gateClosedFor = "gateClosedFor";        // float: seconds the gate stays closed
 }  // namespace keys

@@ -15,3 +15,9 @@ endif()
 if(TARGET tavrin_bench AND TARGET tavrin_text)
   target_sources(tavrin_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/text/bench_text.cpp)
 endif()
+
+# The payout's frames with saves on a disk (tavrin_payout).
+if(TARGET tavrin_headless)
+  add_executable(tavrin_payout ${CMAKE_CURRENT_LIST_DIR}/payout/payout.cpp)
+  target_link_libraries(tavrin_payout PRIVATE tavrin_headless)
+endif()

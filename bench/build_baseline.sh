@@ -30,4 +30,4 @@ if [ -f "$desktop" ] && grep -q '// a slow machine$' "$desktop"; then
     echo "$desktop: script runs in the window get the fixed script clock"
 fi
 cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TESTS=OFF >/dev/null
-cmake --build "$dir/build" -j8
+cmake --build "$dir/build" -j"${JOBS:-6}"

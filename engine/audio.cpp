@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "audio.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "assets.h"
@@ -87,9 +86,9 @@ std::vector<std::string> AudioEngine::takePlayedEffects() {
 }
 
 bool AudioEngine::loadVoiceClips(const std::string& listFile) {
-    const std::string path = assets::fullPath(listFile);
-    std::ifstream in(path);
-    if (path.empty() || !in) return false;
+    std::vector<uint8_t> bytes;
+    if (!assets::read(listFile, bytes)) return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -109,10 +108,21 @@ bool AudioEngine::loadVoiceClips(const std::string& listFile) {
 
 void AudioEngine::setVoiceClip(const std::string& name, double seconds) { clipLengths_[name] = seconds; }
 
-void AudioEngine::speak(const std::vector<std::string>& clips) {
+std::deque<std::string> AudioEngine::known(const std::vector<std::string>& clips) const {
     std::deque<std::string> phrase;
-    for (const auto& c : clips)
-        if (hasVoiceClip(c)) phrase.push_back(c);
+    for (const auto& c : clips) {
+        if (c == kPause) {
+            if (!phrase.empty() && phrase.back() != kPause) phrase.push_back(c);
+        } else if (hasVoiceClip(c)) {
+            phrase.push_back(c);
+        }
+    }
+    if (!phrase.empty() && phrase.back() == kPause) phrase.pop_back();
+    return phrase;
+}
+
+void AudioEngine::speak(const std::vector<std::string>& clips) {
+    std::deque<std::string> phrase = known(clips);
     if (phrase.empty()) return;
     if (isSpeaking() && backend_) backend_->stopVoice();
     queue_ = std::move(phrase);
@@ -124,8 +134,10 @@ void AudioEngine::speakAfter(const std::vector<std::string>& clips) {
         speak(clips);
         return;
     }
-    for (const auto& c : clips)
-        if (hasVoiceClip(c)) queue_.push_back(c);
+    std::deque<std::string> phrase = known(clips);
+    if (phrase.empty()) return;
+    queue_.push_back(kPause);
+    queue_.insert(queue_.end(), phrase.begin(), phrase.end());
 }
 
 void AudioEngine::stopVoice() {
@@ -152,9 +164,10 @@ void AudioEngine::startNextClip() {
     } else {
         clip_ = queue_.front();
         queue_.pop_front();
-        clipLeft_ = clipLengths_[clip_];
+        const bool pause = clip_ == kPause;
+        clipLeft_ = pause ? kPauseSeconds : clipLengths_[clip_];
         spoken_.push_back(clip_);
-        if (backend_) {
+        if (backend_ && !pause) {
             std::string path = assets::fullPath("voice/" + clip_ + ".mp3");
             if (!path.empty()) backend_->playVoice(path);
         }

@@ -68,10 +68,17 @@ public:
     /// Known clip names and lengths (seconds).
     void setVoiceClip(const std::string& name, double seconds);
     bool hasVoiceClip(const std::string& name) const { return clipLengths_.count(name) != 0; }
+    /// Forgets every clip (before the clips of another language are read).
+    void clearVoiceClips() { clipLengths_.clear(); }
+    /// In a phrase: kPauseSeconds of silence (between amounts, sentences, digits). Pauses at
+    /// the start or the end of a phrase are left out.
+    static constexpr const char* kPause = "...";
+    static constexpr double kPauseSeconds = 0.45;
     /// Says a phrase: its clips one after the other, cutting what is being said. Unknown clip
     /// names are left out.
     void speak(const std::vector<std::string>& clips);
-    /// Says a phrase once what is being said has ended (at once when the voice is silent).
+    /// Says a phrase once what is being said has ended, after a pause (at once when the voice
+    /// is silent).
     void speakAfter(const std::vector<std::string>& clips);
     /// Stops the voice and drops what was still to be said.
     void stopVoice();
@@ -98,6 +105,7 @@ private:
     std::vector<std::string> played_;
 
     void startNextClip();
+    std::deque<std::string> known(const std::vector<std::string>& clips) const;
     std::map<std::string, double> clipLengths_;
     std::deque<std::string> queue_;  // clips still to say after the current one
     std::string clip_;               // the clip being said, empty when silent

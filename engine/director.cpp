@@ -9,6 +9,7 @@
 #include "layer.h"
 #include "node.h"
 #include "renderer.h"
+#include "store.h"
 #include "texture.h"
 #include "transition.h"
 
@@ -284,6 +285,7 @@ void Director::tick(double dt) {
     if (!animating_) {
         input_.clear();
         AutoreleasePool::instance().drain();
+        Store::instance().endFrame();
         return;
     }
     ++frames_;
@@ -300,6 +302,7 @@ void Director::tick(double dt) {
     const bool left = applyPendingScene();
     if (renderer_) drawFrame(*renderer_);
     AutoreleasePool::instance().drain();
+    Store::instance().endFrame();  // the frame's saves go to the disk behind it
     // A screen was left and is gone now: its labels' atlas pages go, and the pictures only it
     // held may go if over the budget.
     if (left) {
@@ -309,6 +312,15 @@ void Director::tick(double dt) {
 }
 
 void Director::drawFrame(Renderer& r) {
+    if (view_ && view_->isTurned()) {
+        TurnedRenderer turned(r);
+        drawUpright(turned);
+        return;
+    }
+    drawUpright(r);
+}
+
+void Director::drawUpright(Renderer& r) {
     r.setViewArea(getVisibleSize());
     r.beginFrame(getVisibleSize(), {0, 0, 0, 255});
     if (running_) running_->visit(r, Affine{}, 255);

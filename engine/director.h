@@ -105,7 +105,7 @@ public:
 
     /// One frame of dt seconds.
     void tick(double dt);
-    /// Draws the current state without advancing time.
+    /// Draws the current state without advancing time (turned when the view is turned).
     void drawFrame(Renderer& r);
     /// Draws in tick() when set.
     void setRenderer(Renderer* r) { renderer_ = r; }
@@ -159,6 +159,7 @@ public:
 
 private:
     Director() = default;
+    void drawUpright(Renderer& r);
     /// True when a scene was left (it stopped running).
     bool applyPendingScene();
     void claimMainThread() {

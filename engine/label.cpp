@@ -9,15 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "assets.h"
 #include "log.h"
 #include "renderer.h"
+#include "text_shaper.h"
 #include "texture.h"
 #include "utf8.h"
 
@@ -32,7 +33,7 @@ constexpr const char* kAliasFile = "fonts/aliases.txt";
 constexpr int kMaxTextureSide = 16384;
 
 struct Font {
-    std::vector<unsigned char> data;
+    std::vector<uint8_t> data;
     stbtt_fontinfo info{};
 };
 
@@ -51,26 +52,20 @@ std::string lower(std::string s) {
 /// The alias table of the current asset root, read again when the file changes.
 struct AliasTable {
     std::string path;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
+    unsigned generation = 0;
     std::map<std::string, std::string> byName;  // lower-case name -> file
     std::string fallback;
 };
 
 const AliasTable& aliases() {
     static AliasTable table;
+    static bool loaded = false;
+    if (loaded && table.generation == assets::generation()) return table;
+    loaded = true;
     std::string path = assets::fullPath(kAliasFile);
-    std::error_code ec;
-    fs::file_time_type mtime{};
-    uintmax_t size = 0;
-    if (!path.empty()) {
-        mtime = fs::last_write_time(path, ec);
-        size = fs::file_size(path, ec);
-    }
-    if (path == table.path && mtime == table.mtime && size == table.size) return table;
-    table = AliasTable{path, mtime, size, {}, {}};
+    table = AliasTable{path, assets::generation(), {}, {}};
     if (path.empty()) return table;
-    std::ifstream in(path);
+    std::istringstream in(assets::readText(kAliasFile));
     std::string line;
     while (std::getline(in, line)) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -97,8 +92,7 @@ const Font* loadFont(const std::string& path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     auto font = std::make_unique<Font>();
-    std::ifstream in(path, std::ios::binary);
-    font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    assets::readPath(path, font->data);
     int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
         eng::log("font \"%s\" cannot be loaded", path.c_str());
@@ -412,13 +406,92 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     rebuild();
 }
 
+namespace {
+
+// Text the label font cannot draw alone (other scripts, joined or right-to-left letters),
+// drawn line by line by the platform's shaper in white, lines aligned as the label asks.
+Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::string& font, float size,
+                    TextHAlignment align) {
+    std::vector<Texture*> lines;
+    int w = 0, h = 0, lineH = 0;
+    for (size_t start = 0; start <= utf8.size();) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        Texture* line = end > start ? shaper.render(utf8.substr(start, end - start), fonts::resolve(font),
+                                                    size, Color3B{255, 255, 255})
+                                    : nullptr;
+        if (line) {
+            line->retain();
+            w = std::max(w, line->width());
+            lineH = std::max(lineH, line->height());
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lineH == 0) lineH = int(std::lround(size * 1.2f));
+    h = lineH * int(lines.size());
+    Texture* out = nullptr;
+    if (w > 0) {
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        for (size_t li = 0; li < lines.size(); ++li) {
+            Texture* line = lines[li];
+            if (!line) continue;
+            const PixelData src = line->pixels();
+            const int lw = line->width(), lh = line->height();
+            const int x0 = align == TextHAlignment::Left    ? 0
+                           : align == TextHAlignment::Right ? w - lw
+                                                            : (w - lw) / 2;
+            const int y0 = int(li) * lineH + (lineH - lh) / 2;
+            for (int y = 0; y < lh && !src.empty(); ++y)
+                std::memcpy(&px[(size_t(y0 + y) * size_t(w) + size_t(x0)) * 4],
+                            src.data() + size_t(y) * size_t(lw) * 4, size_t(lw) * 4);
+        }
+        out = Texture::createWithPixels(w, h, std::move(px));
+        if (out) out->retain();
+    }
+    for (Texture* line : lines)
+        if (line) line->release();
+    return out;
+}
+
+}  // namespace
+
 void Label::rebuild() {
     // Only the size now; the glyphs are rasterised when the label is first drawn.
     if (texture_) texture_->release();
     texture_ = nullptr;
+    if (text::Shaper* shaper = text::shaper(); usesShaper_ && shaper && text::needsShaping(text_, font_)) {
+        texture_ = shapedText(*shaper, text_, font_, size_, h_);
+        setContentSize(texture_ ? texture_->size() : Size{});
+        stale_ = false;
+        fitToMaxWidth();
+        return;
+    }
     bool found = false;
     setContentSize(fonts::measureText(text_, font_, size_, found));
     stale_ = found;
+    fitToMaxWidth();
+}
+
+void Label::fitToMaxWidth() {
+    fitScale_ = 1;
+    const Size cs = getContentSize();
+    if (maxWidth_ <= 0 || cs.width <= maxWidth_) return;
+    fitScale_ = maxWidth_ / cs.width;
+    setContentSize({maxWidth_, cs.height * fitScale_});
+}
+
+void Label::setUsesShaper(bool on) {
+    if (on == usesShaper_) return;
+    usesShaper_ = on;
+    rebuild();
+}
+
+void Label::setMaxWidth(float width) {
+    if (width == maxWidth_) return;
+    maxWidth_ = width;
+    rebuild();
 }
 
 void Label::draw(Renderer& r, const Affine& world, uint8_t opacity) {

@@ -27,6 +27,15 @@ public:
     void setColor(Color3B c) override;
     void setAlignment(TextHAlignment h, TextVAlignment v = TextVAlignment::Top);
     float getFontSize() const { return size_; }
+    /// The widest the label may be, in its own units (0: no limit): a longer text is drawn
+    /// smaller, keeping its proportions, so it stays inside its art.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+    /// How much the text was shrunk to keep within the maximum width (1: not at all).
+    float getFitScale() const { return fitScale_; }
+    /// Whether text the label font cannot draw alone goes to the platform's shaper (on by
+    /// default); off for a label whose owner draws such text itself (the text box).
+    void setUsesShaper(bool on);
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
 
 private:
@@ -39,6 +48,10 @@ private:
     Texture* texture_ = nullptr;  // made when first drawn
     bool stale_ = false;          // texture_ is still to be made
     uint8_t textAlpha_ = 255;     // alpha of setTextColor
+    float maxWidth_ = 0;
+    float fitScale_ = 1;
+    bool usesShaper_ = true;
+    void fitToMaxWidth();
 };
 
 /// Font lookup and rasterisation shared by labels and the text box.

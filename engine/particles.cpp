@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "assets.h"
 #include "log.h"
@@ -429,9 +428,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     if (path.empty()) {
         error = "file not found";
     } else {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ok = in.good() || in.eof() ? parseParticlePlist(text, cfg, error) : (error = "cannot be read", false);
+        std::vector<uint8_t> bytes;
+        ok = assets::readPath(path, bytes)
+                 ? parseParticlePlist(std::string(bytes.begin(), bytes.end()), cfg, error)
+                 : (error = "cannot be read", false);
     }
     if (!ok) {
         eng::log("particle file \"%s\": %s", plistFile.c_str(), error.c_str());

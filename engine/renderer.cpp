@@ -47,6 +47,24 @@ void Renderer::drawQuadVertices(Texture* tex, const Vertex q[4], BlendMode mode)
     drawTriangles(tex, v, 6, mode);
 }
 
+void TurnedRenderer::beginFrame(Size design, Color4B clear) {
+    height_ = design.height;
+    const Size turnedArea{design.height, design.width};
+    upright_.setViewArea(viewArea().width > 0 ? Size{viewArea().height, viewArea().width} : Size{});
+    upright_.beginFrame(turnedArea, clear);
+}
+
+void TurnedRenderer::drawTriangles(Texture* tex, const Vertex* v, int count, BlendMode mode) {
+    verts_.resize(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) verts_[size_t(i)] = turned(v[i]);
+    upright_.drawTriangles(tex, verts_.data(), count, mode);
+}
+
+void TurnedRenderer::drawQuadVertices(Texture* tex, const Vertex q[4], BlendMode mode) {
+    const Vertex t[4] = {turned(q[0]), turned(q[1]), turned(q[2]), turned(q[3])};
+    upright_.drawQuad(tex, t, mode);
+}
+
 SoftwareRenderer::SoftwareRenderer(int widthPx, int heightPx)
     : w_(std::max(0, widthPx)),
       h_(std::max(0, heightPx)),

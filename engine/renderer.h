@@ -46,6 +46,26 @@ private:
     Size view_;
 };
 
+/// Draws into another renderer with the design area turned a quarter turn anticlockwise: design
+/// point (x, y) of a design area H high lands at (H - y, x) of the other renderer's H x W area.
+class TurnedRenderer : public Renderer {
+public:
+    explicit TurnedRenderer(Renderer& upright) : upright_(upright) {}
+    void beginFrame(Size design, Color4B clear) override;
+    void drawTriangles(Texture* tex, const Vertex* v, int count, BlendMode mode) override;
+    void endFrame() override { upright_.endFrame(); }
+
+protected:
+    void drawQuadVertices(Texture* tex, const Vertex q[4], BlendMode mode) override;
+
+private:
+    Vertex turned(const Vertex& v) const { return {{height_ - v.pos.y, v.pos.x}, v.u, v.v, v.color}; }
+
+    Renderer& upright_;
+    float height_ = 0;
+    std::vector<Vertex> verts_;
+};
+
 /// CPU rasteriser into an RGBA image of a chosen pixel size (exact fit of the design area).
 class SoftwareRenderer : public Renderer {
 public:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -31,6 +32,26 @@ float Store::getFloatForKey(const std::string& key) const {
     return v ? *v : 0.0f;
 }
 
+bool Store::hasBool(const std::string& key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<bool>(it->second);
+}
+
+void Store::set(const std::string& key, Value v) { values_[key] = v; }
+
+bool Store::save() {
+    if (depth_ > 0) {
+        pending_ = true;
+        return true;
+    }
+    pending_ = false;
+    return commit();
+}
+
+Store::Transaction::~Transaction() {
+    if (--store_.depth_ == 0 && store_.pending_) store_.save();
+}
+
 namespace {
 std::unique_ptr<Store>& storeSlot() {
     static std::unique_ptr<Store> s = std::make_unique<MemoryStore>();
@@ -57,7 +78,7 @@ void Store::setInstance(std::unique_ptr<Store> s) {
 
 namespace {
 
-constexpr const char* kHeader = "tavrin-store 1";
+constexpr const char* kHeaderWord = "tavrin-store ";
 constexpr const char* kTrailer = "end";
 
 bool needsEscape(unsigned char c) { return c == '%' || c == ' ' || c < 0x20 || c == 0x7f; }
@@ -190,7 +211,35 @@ bool parseLine(const std::string& line, std::map<std::string, Store::Value>& out
 }  // namespace
 
 std::string serializeStoreText(const std::map<std::string, Store::Value>& values) {
-    std::string out = std::string(kHeader) + "\n";
+    return serializeStoreText(values, {}, 1);
+}
+
+namespace {
+
+// The key of a line "TYPE KEY ..." as written (still encoded), or empty.
+std::string lineKey(const std::string& line) {
+    if (line.size() < 3 || line[1] != ' ') return {};
+    const size_t end = line.find(' ', 2);
+    std::string key;
+    if (!decodeKey(line.substr(2, end == std::string::npos ? std::string::npos : end - 2), key)) return {};
+    return key;
+}
+
+// N of a header "tavrin-store N" (1 to 9999, no leading zero), or 0.
+int headerVersion(const std::string& line) {
+    const std::string word = kHeaderWord;
+    if (line.compare(0, word.size(), word) != 0) return 0;
+    const std::string n = line.substr(word.size());
+    if (n.empty() || n.size() > 4 || n[0] == '0' || n.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(n);
+}
+
+}  // namespace
+
+std::string serializeStoreText(const std::map<std::string, Store::Value>& values,
+                               const std::vector<std::string>& foreign, int version) {
+    std::string out = kHeaderWord + std::to_string(std::max(1, version)) + "\n";
     for (const auto& [key, value] : values) {
         if (const bool* b = std::get_if<bool>(&value))
             out += "b " + encodeKey(key) + (*b ? " 1\n" : " 0\n");
@@ -199,30 +248,63 @@ std::string serializeStoreText(const std::map<std::string, Store::Value>& values
         else
             out += "f " + encodeKey(key) + " " + formatFloat(std::get<float>(value)) + "\n";
     }
+    for (const std::string& line : foreign) {
+        const std::string key = lineKey(line);
+        if (key.empty() || !values.count(key)) out += line + "\n";  // a value set here replaces it
+    }
     out += std::string(kTrailer) + "\n";
     return out;
 }
 
-bool parseStoreText(const std::string& text, std::map<std::string, Store::Value>& out) {
-    std::map<std::string, Store::Value> values;
-    size_t pos = 0;
-    bool first = true, ended = false;
-    while (pos < text.size()) {
-        if (ended) return false;  // nothing may follow the trailer
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (first) {
-            if (line != kHeader) return false;
-            first = false;
-        } else if (line == kTrailer) {
-            ended = true;
-        } else if (!parseLine(line, values)) {
-            return false;
+bool readStoreText(const std::string& text, StoreText& out) {
+    StoreText read;
+    size_t pos = 0, stop = text.size();
+    // A file cut short: its last line may be cut too, so it is not read.
+    if (!text.empty() && text.back() != '\n') {
+        const size_t lastStart = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+        const bool endLine = text.compare(lastStart, std::string::npos, kTrailer) == 0;
+        if (!endLine && lastStart > 0) {
+            stop = lastStart;
+            ++read.skipped;
         }
     }
-    if (!ended) return false;
-    out = std::move(values);
+    bool first = true, ended = false;
+    while (pos < stop) {
+        size_t nl = text.find('\n', pos);
+        if (nl >= stop) nl = std::string::npos;
+        const size_t len = (nl == std::string::npos ? stop : nl) - pos;
+        const size_t at = pos;
+        pos = nl == std::string::npos ? stop : nl + 1;
+        if (first) {
+            read.version = len <= 32 ? headerVersion(text.substr(at, len)) : 0;
+            if (read.version == 0) return false;
+            first = false;
+            continue;
+        }
+        if (len > kMaxStoreLine) {
+            ++read.skipped;
+            continue;
+        }
+        std::string line = text.substr(at, len);
+        if (!ended && line == kTrailer) {
+            ended = true;
+        } else if (read.version > 1) {
+            // A newer build's store: what this one cannot read goes back as it stands.
+            if (ended || !parseLine(line, read.values)) read.foreign.push_back(std::move(line));
+        } else if (ended || !parseLine(line, read.values)) {
+            ++read.skipped;
+        }
+    }
+    if (first) return false;
+    if (!ended && stop == text.size()) ++read.skipped;  // cut short
+    out = std::move(read);
+    return true;
+}
+
+bool parseStoreText(const std::string& text, std::map<std::string, Store::Value>& out) {
+    StoreText read;
+    if (!readStoreText(text, read) || read.version != 1 || read.skipped != 0) return false;
+    out = std::move(read.values);
     return true;
 }
 

@@ -75,11 +75,30 @@ std::string cleaned(const std::string& text) {
     return out;
 }
 
-/// The first `max` user-perceived characters of `text` (all of it when max <= 0).
-std::string clipped(const std::string& text, int max) {
-    if (max <= 0) return text;
+/// `text` with no character carrying more than TextBox::kMaxMarks code points after its first.
+std::string boundedMarks(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = grapheme::nextBoundary(text, i);
+        size_t cut = i;
+        char32_t cp;
+        for (int n = 0; n <= TextBox::kMaxMarks && cut < end; ++n) cut += utf8::decode(text, cut, cp);
+        out.append(text, i, cut - i);
+        i = end;
+    }
+    return out;
+}
+
+/// The first `max` user-perceived characters of `text` (all of it when max <= 0), within
+/// `maxBytes` bytes (no limit when <= 0).
+std::string clipped(const std::string& text, int max, int maxBytes = 0) {
+    const size_t bytes = maxBytes > 0 ? size_t(maxBytes) : text.size();
     size_t end = 0;
-    for (int n = 0; n < max && end < text.size(); ++n) end = grapheme::nextBoundary(text, end);
+    for (int n = 0; (max <= 0 || n < max) && end < text.size(); ++n) {
+        const size_t next = grapheme::nextBoundary(text, end);
+        if (next > bytes) break;
+        end = next;
+    }
     return text.substr(0, end);
 }
 
@@ -90,6 +109,10 @@ bool shownOnScreen(const Node* n) {
 }
 
 }  // namespace
+
+std::string boundedText(const std::string& text, int maxChars, int maxBytes) {
+    return clipped(boundedMarks(cleaned(text)), maxChars, maxBytes);
+}
 
 TextBox* TextBox::create(Size size, const std::string& background) {
     TextBox* box = new (std::nothrow) TextBox();
@@ -122,7 +145,8 @@ bool TextBox::initBox(Size size, const std::string& background) {
     listener->onTouchesEnded = [this](const TouchBatch& touches, Event*) {
         if (!shownOnScreen(this)) return;
         const Size cs = getContentSize();
-        const Rect box(0, 0, cs.width, cs.height);
+        const Rect box(-touchMarginX_, -touchMarginY_, cs.width + 2 * touchMarginX_,
+                       cs.height + 2 * touchMarginY_);
         bool inside = std::any_of(touches.begin(), touches.end(), [&](Touch* t) {
             return box.containsPoint(convertToNodeSpace(t->getLocation()));
         });
@@ -163,7 +187,7 @@ void TextBox::setFontColor(Color3B c) {
 }
 
 void TextBox::setText(const std::string& text) {
-    text_ = clipped(cleaned(text), maxLength_);
+    text_ = boundedText(text, maxLength_, maxBytes_);
     refresh();
 }
 
@@ -191,7 +215,7 @@ void TextBox::insertText(const std::string& text) {
     if (!editing_) return;
     // A mark or joiner typed after the last character joins it, so the limit is checked on the
     // whole text; what does not fit is dropped whole.
-    std::string next = clipped(text_ + cleaned(text), maxLength_);
+    std::string next = boundedText(text_ + text, maxLength_, maxBytes_);
     if (next.size() <= text_.size()) return;
     text_ = std::move(next);
     refresh();
@@ -240,8 +264,10 @@ void TextBox::refresh() {
     const bool empty = text_.empty();
     const std::string& shown = empty ? placeholder_ : text_;
     if (!label_) {
-        label_ = Label::createWithSystemFont(shown, font_, fontSize_);
+        label_ = Label::createWithSystemFont("", font_, fontSize_);
         if (!label_) return;
+        label_->setUsesShaper(false);  // the box draws such text itself, below
+        label_->setString(shown);
         label_->setAnchorPoint({0, 0.5f});
         addChild(label_);
     } else {

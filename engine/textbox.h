@@ -38,7 +38,17 @@ public:
     /// Maximum length in user-perceived characters (grapheme clusters: a letter with its marks,
     /// an emoji sequence); a character is never cut in half. <= 0: no limit.
     void setMaxLength(int chars) { maxLength_ = chars; }
+    /// A touch this far beside or above/below the box (content units) still starts editing.
+    void setTouchMargin(float x, float y) {
+        touchMarginX_ = x;
+        touchMarginY_ = y;
+    }
     int getMaxLength() const { return maxLength_; }
+    /// Maximum length in bytes of UTF-8, kept the same way (whole characters). <= 0: no limit.
+    void setMaxBytes(int bytes) { maxBytes_ = bytes; }
+    /// Code points a character may carry after its first (marks, joiners): more are dropped,
+    /// as Unicode's stream-safe text limits combining marks to 30 in a row.
+    static constexpr int kMaxMarks = 30;
     void setReturnType(KeyboardReturnType t) { returnType_ = t; }
     KeyboardReturnType getReturnType() const { return returnType_; }
     void setInputMode(InputMode m) { inputMode_ = m; }
@@ -61,6 +71,7 @@ public:
     void cleanup() override;
 
 private:
+    float touchMarginX_ = 0, touchMarginY_ = 0;
     TextBox() = default;
     bool initBox(Size size, const std::string& background);
     void refresh();
@@ -71,13 +82,18 @@ private:
     std::string text_, placeholder_, font_ = "Arial";
     float fontSize_ = 20;
     Color3B placeholderColor_{170, 170, 170}, fontColor_{255, 255, 255};  // reads on a dark box
-    int maxLength_ = 0;
+    int maxLength_ = 0, maxBytes_ = 0;
     KeyboardReturnType returnType_ = KeyboardReturnType::Default;
     InputMode inputMode_ = InputMode::Any;
     TextBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
     EventListener* listener_ = nullptr;
 };
+
+/// What a single-line box keeps of `text`: no control characters or line separators, no
+/// character with more than TextBox::kMaxMarks code points after its first, then the first
+/// `maxChars` characters within `maxBytes` bytes (<= 0: no limit), never cutting a character.
+std::string boundedText(const std::string& text, int maxChars, int maxBytes);
 
 /// The platform's on-screen keyboard / text input switch (desktop: SDL text input).
 namespace textinput {

@@ -22,33 +22,23 @@ void Texture::FreeDeleter::operator()(uint8_t* p) const { stbi_image_free(p); }
 
 namespace {
 
-/// Up to `limit` bytes of a file (all of it when limit is 0); false if it cannot be read.
+/// Up to `limit` bytes of a file (all of it when limit is 0) in one read.
 bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = 0) {
-    out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buf[16384];
-    size_t n;
-    while ((limit == 0 || out.size() < limit) && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (limit && out.size() > limit) out.resize(limit);
-    return !bad;
+    return assets::readPath(path, out, limit);
 }
 
 /// The size of a PNG or JPEG from its header, reading as little of the file as it needs.
 bool readImageSize(const std::string& path, int& w, int& h) {
     std::vector<uint8_t> head;
     int comp = 0;
-    constexpr size_t kHead = 65536;
-    if (!readFile(path, head, kHead) || head.empty()) return false;
-    bool ok = stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp) != 0;
-    if (!ok && head.size() == kHead) {  // a header further in (a JPEG with large metadata)
-        if (!readFile(path, head)) return false;
-        ok = stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp) != 0;
+    // A PNG's size and palette are in its first few hundred bytes; a JPEG's header may come
+    // after large metadata.
+    for (size_t want : {size_t(4096), size_t(65536), size_t(0)}) {
+        if (!readFile(path, head, want) || head.empty()) return false;
+        if (stbi_info_from_memory(head.data(), int(head.size()), &w, &h, &comp)) return w > 0 && h > 0;
+        if (want && head.size() < want) return false;  // that was the whole file
     }
-    return ok && w > 0 && h > 0;
+    return false;
 }
 
 std::vector<uint8_t> magenta(int w, int h) {

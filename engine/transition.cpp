@@ -68,10 +68,15 @@ void TransitionFade::update(double dt) {
     }
 }
 
+Scene* TransitionFade::getShownScene() const {
+    const double t = duration_ > 0 ? std::clamp(elapsed_, 0.0, duration_) : duration_;
+    return t < duration_ / 2 ? out_ : in_;
+}
+
 void TransitionFade::draw(Renderer& r, const Affine&, uint8_t) {
     double half = duration_ / 2;
     double t = duration_ > 0 ? std::clamp(elapsed_, 0.0, duration_) : duration_;
-    Scene* shown = t < half ? out_ : in_;
+    Scene* shown = getShownScene();
     float cover = half > 0 ? float(t < half ? t / half : (duration_ - t) / half) : 0.0f;
     if (shown) shown->visit(r, Affine{}, 255);
     Size s = Director::instance().getVisibleSize();

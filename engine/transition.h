@@ -30,6 +30,8 @@ public:
     void onEnter() override;
     void draw(Renderer& r, const Affine& world, uint8_t opacity) override;
     void update(double dt) override;
+    /// The scene drawn now: the old one in the first half, the new one in the second.
+    Scene* getShownScene() const;
 
 private:
     Color3B color_;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The render view: window size in pixels and the exact-fit design resolution.
+// The render view: window size in pixels and the exact-fit design resolution, upright or turned.
 #pragma once
 #include <string>
 
@@ -24,12 +24,29 @@ public:
     void setDesignResolutionSize(float w, float h, ResolutionPolicy) { design_ = {w, h}; }
     Size getDesignResolutionSize() const { return design_; }
     Size getVisibleSize() const { return design_; }
-    float getScaleX() const { return design_.width > 0 ? frame_.width / design_.width : 1; }
-    float getScaleY() const { return design_.height > 0 ? frame_.height / design_.height : 1; }
+    /// Turned: the frame shows the design area a quarter turn anticlockwise (its top at the
+    /// frame's left, its right side at the frame's top), stretched over the frame as ever.
+    void setTurned(bool turned) { turned_ = turned; }
+    bool isTurned() const { return turned_; }
+    /// Frame pixels per design unit along the frame's x and y.
+    float getScaleX() const {
+        const float across = turned_ ? design_.height : design_.width;
+        return across > 0 ? frame_.width / across : 1;
+    }
+    float getScaleY() const {
+        const float down = turned_ ? design_.width : design_.height;
+        return down > 0 ? frame_.height / down : 1;
+    }
 
     /// View pixel (origin top left) to design point (origin bottom left).
-    Vec2 viewToDesign(Vec2 px) const { return {px.x / getScaleX(), design_.height - px.y / getScaleY()}; }
-    Vec2 designToView(Vec2 d) const { return {d.x * getScaleX(), (design_.height - d.y) * getScaleY()}; }
+    Vec2 viewToDesign(Vec2 px) const {
+        if (turned_) return {design_.width - px.y / getScaleY(), design_.height - px.x / getScaleX()};
+        return {px.x / getScaleX(), design_.height - px.y / getScaleY()};
+    }
+    Vec2 designToView(Vec2 d) const {
+        if (turned_) return {(design_.height - d.y) * getScaleX(), (design_.width - d.x) * getScaleY()};
+        return {d.x * getScaleX(), (design_.height - d.y) * getScaleY()};
+    }
 
     static void setGLContextAttrs(const GLContextAttrs& a) { attrs_ = a; }
     static GLContextAttrs getGLContextAttrs() { return attrs_; }
@@ -38,6 +55,7 @@ private:
     std::string name_;
     Size frame_;
     Size design_{768, 1024};
+    bool turned_ = false;
     static inline GLContextAttrs attrs_{};
 };
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "level_1.h"
 
+#include "app/Language.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -28,6 +30,8 @@ constexpr KeyPlace kKeypad[16] = {
 };
 
 constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
+// The name box: 33 characters, and no more bytes than this (a name of emoji families fits).
+constexpr int kNameBytes = 1024;
 
 /// The digit a key enters, or -1 for keys that enter none.
 int digitOfKey(int key) {
@@ -66,9 +70,12 @@ bool level_1::init() {
     nameBox = TextBox::create({381, 57}, "inputBox.png");
     nameBox->setPosition(252, 49);
     nameBox->setFont("Arial", 30);
-    nameBox->setPlaceHolder("Enter Your Name");
+    // TRANSLATORS: grey hint in the empty name box on the bank card; about 250 pixels at 30.
+    nameBox->setPlaceHolder(tr("Enter Your Name"));
     nameBox->setPlaceholderFontColor(Color3B::white());
     nameBox->setMaxLength(33);
+    nameBox->setMaxBytes(kNameBytes);
+    nameBox->setTouchMargin(20, 16.5f);  // 421 x 90, within the card
     nameBox->setReturnType(KeyboardReturnType::Done);
     nameBox->setInputMode(InputMode::SingleLine);
     nameBox->setDelegate(this);
@@ -105,19 +112,43 @@ void level_1::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     const Vec2 p = convertToNodeSpace(touches.front()->getLocation());
 
+    const double now = Director::instance().getTotalTime();
     for (int key = 1; key <= 16; ++key) {
-        if (keySprites[key]->getBoundingBox().containsPoint(p) && !touchLocked && currentPage == PinPage) {
+        if (!keySprites[key]->getBoundingBox().containsPoint(p) || currentPage != PinPage) continue;
+        if (touchLocked) {
+            keptTaps.keep(key, now);  // applied when the lock ends
+        } else {
             lock(0.5);
+            keptTaps.taken(key, now);
             keyPressed(key);
         }
     }
-    if (backButton->getBoundingBox().containsPoint(p) && !touchLocked) {
-        lock(0.5);
-        back();
-    } else if (nextButton->getBoundingBox().containsPoint(p) && !touchLocked && nextButton->isVisible()) {
-        lock(0.5);
-        next();
+    if (taps::hitArea(backButton).containsPoint(p)) {
+        if (touchLocked) {
+            taps::answerIgnored(backButton);
+        } else {
+            lock(0.5);
+            back();
+        }
+    } else if (taps::hitArea(nextButton).containsPoint(p) && nextButton->isVisible()) {
+        if (touchLocked) {
+            taps::answerIgnored(nextButton);
+        } else {
+            lock(0.5);
+            next();
+        }
     }
+}
+
+void level_1::touchesBackOn() {
+    if (currentPage != PinPage) {
+        keptTaps.clear();
+        return;
+    }
+    const int key = keptTaps.next();
+    if (key < 0) return;
+    lock(0.5);
+    keyPressed(key);
 }
 
 void level_1::onTouchesMoved(const TouchBatch& touches, Event*) {
@@ -131,6 +162,7 @@ void level_1::onTouchesEnded(const TouchBatch&, Event*) {}
 // --- keypad -------------------------------------------------------------------------------
 
 void level_1::keyPressed(int key) {
+    eng::Store::Transaction press(store());  // what one key changes lands whole
     pressEffect(keySprites[key]);
     const int digit = digitOfKey(key);
     if (digit >= 0) {
@@ -139,6 +171,7 @@ void level_1::keyPressed(int key) {
         completionCheck();
     } else if (key == kCancelKey) {
         playEffect("tap button.mp3");
+        keptTaps.clear();
         switchTo(ScreenId::LevelSelect, 1.0);
     } else if (key == kClearKey) {
         playEffect("tap button.mp3");
@@ -146,6 +179,7 @@ void level_1::keyPressed(int key) {
     } else if (key == kConfirmKey && entryComplete) {
         playEffect("tap button.mp3");
         for (int p = 1; p <= 4; ++p) storeInt(digitKey(p).c_str(), pinDigits[p]);
+        keptTaps.clear();
         switchTo(ScreenId::LevelSelect, 1.0);
     }
 }
@@ -165,6 +199,7 @@ void level_1::digitEntry(int digit) {
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         pinDigits[1] = digit;
         showDigit(1, digit);
+        readAloud::say({std::to_string(digit)});
         storeBool(placeKey(1).c_str(), true);
         storeBool(keys::password_reset, false);
         return;
@@ -174,6 +209,7 @@ void level_1::digitEntry(int digit) {
             pinDigits[p] = digit;
             storeBool(placeKey(p).c_str(), true);
             showDigit(p, digit);
+            readAloud::say({std::to_string(digit)});
             return;
         }
     }
@@ -183,7 +219,14 @@ void level_1::completionCheck() {
     for (int p = 1; p <= 4; ++p)
         if (!store().getBoolForKey(placeKey(p))) return;
     storeBool(keys::password_reset, true);
+    if (!entryComplete) readAloud::sayAfter(readAloud::digits(pinText()));  // the new PIN to remember
     entryComplete = true;
+}
+
+std::string level_1::pinText() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(pinDigits[p]);
+    return pin;
 }
 
 void level_1::showDigit(int place, int digit) {
@@ -193,8 +236,15 @@ void level_1::showDigit(int place, int digit) {
     pinDigitLabels[place]->setVisible(true);
 }
 
+std::string level_1::shownPin() const {
+    std::string pin;
+    for (int p = 1; p <= 4; ++p) pin += std::to_string(store().getIntegerForKey(digitKey(p)));
+    return pin;
+}
+
 void level_1::password_chack() {
     if (!store().getBoolForKey(keys::password_reset)) {
+        eng::Store::Transaction places(store());
         for (int p = 1; p <= 4; ++p) storeBool(placeKey(p).c_str(), false);
         return;
     }
@@ -211,6 +261,7 @@ void level_1::back() {
         return;
     }
     currentPage = NamePage;
+    keptTaps.clear();
     playEffect("tap button.mp3");
     pressEffect(backButton);
     scheduleOnce("password_chack", 0.8, [this] { password_chack(); });
@@ -225,7 +276,10 @@ void level_1::next() {
     currentPage = PinPage;
     password_chack();
     playEffect("tap button.mp3");
-    readAloud::say({"your_pin"});
+    if (store().getBoolForKey(keys::password_reset))  // the PIN shown, digit by digit
+        readAloud::say(readAloud::join({{"your_pin", readAloud::kPause}, readAloud::digits(shownPin())}));
+    else
+        readAloud::say({"your_pin"});
     nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
                                             ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
     pinPage->runAction(MoveTo::create(0.5, at(0, 0)));

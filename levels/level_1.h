@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ScreenFrame.h"
+#include "app/Taps.h"
 #include "engine/event.h"
 #include "engine/textbox.h"
 
@@ -36,9 +37,13 @@ public:
     enum Page : int { NamePage = 0, PinPage = 1 };
 
 private:
+    void touchesBackOn() override;
     void keyPressed(int key);
     void digitEntry(int digit);
     void completionCheck();
+    /// The four digits typed / stored, as text.
+    std::string pinText() const;
+    std::string shownPin() const;
     void clearEntry();
     void back();
     void next();
@@ -58,5 +63,6 @@ private:
     eng::Label* pinDigitLabels[5];  // 1..4
     bool entryComplete;
     int currentPage;
-    int pinDigits[5];  // 1..4
+    int pinDigits[5];         // 1..4
+    taps::KeptTaps keptTaps;  // keypad taps made during a lock
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "level_2.h"
 
+#include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -25,19 +27,14 @@ Sprite* addSprite(Node* parent, const char* file, Vec2 pos, float rotation, int 
     return s;
 }
 
-Label* addLabel(Node* parent, const char* text) {
+Label* addLabel(Node* parent, const char* text, float maxWidth) {
     Label* l = Label::createWithSystemFont(text, kFont, 30);
     l->setAlignment(TextHAlignment::Left, TextVAlignment::Top);
     l->setTextColor({255, 255, 255, 255});
     l->setRotation(90);
+    l->setMaxWidth(maxWidth);
     parent->addChild(l, 0);
     return l;
-}
-
-std::string formatInt(const char* fmt, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
 }
 
 int balance() { return store().getIntegerForKey(keys::Current_Balence); }
@@ -97,7 +94,7 @@ bool level_2::init() {
             itemPrices[s][k] = 10 * randomInt(7, 10);
         }
         for (int k = 1; k <= kItems; ++k)
-            priceLabels[s][k] = addLabel(shopLayer, formatInt("$%d", itemPrices[s][k]).c_str());
+            priceLabels[s][k] = addLabel(shopLayer, money::amount(itemPrices[s][k]).c_str(), 95);
     }
     for (int s = 1; s <= kShops; ++s)
         for (int k = 1; k <= kItems; ++k) {
@@ -120,7 +117,7 @@ bool level_2::init() {
     nextButton = addSprite(this, "back.png", at(59, 150), 270);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(731, 76), 90);
-    balanceLabel = addLabel(this, formatInt("$%d", balance()).c_str());
+    balanceLabel = addLabel(this, money::amount(balance()).c_str(), 160);
     balanceLabel->setPosition(at(736, 81));
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
@@ -142,6 +139,7 @@ bool level_2::init() {
     okButton = addSprite(noticeLayer, "ok_btn.png", at(255, 700), 90);
     cancelButton = addSprite(noticeLayer, "cencel_btn.png", at(255, 320), 90);
 
+    drawnSideways = true;
     touchLocked = true;
     scheduleOnce("girl_animation", 1.0, [this] { girl_animation(); });
     return true;
@@ -155,11 +153,29 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = touchPoint(touches);
     Vec2 q = shopLayer->convertToNodeSpace(touches.front()->getLocation());
+    // The notice's buttons take 25 more around their picture (the panel has room).
+    auto area = [&](Sprite* button) {
+        Rect r = taps::hitArea(button);
+        if (button != okButton && button != cancelButton) return r;
+        const float m = 25 * designScale();
+        return Rect(r.minX() - m, r.minY() - m, r.size.width + 2 * m, r.size.height + 2 * m);
+    };
     auto hit = [&](Sprite* button) {
-        return button->getBoundingBox().containsPoint(p) && !touchLocked && button->isVisible();
+        return area(button).containsPoint(p) && !touchLocked && button->isVisible();
+    };
+    // A button the lock holds off answers the tap; nothing else happens.
+    auto answered = [&](std::initializer_list<Sprite*> buttons) {
+        if (!touchLocked || pickedShop > 0) return false;
+        for (Sprite* b : buttons)
+            if (b->isVisible() && area(b).containsPoint(p)) {
+                taps::answerIgnored(b);
+                return true;
+            }
+        return false;
     };
 
     if (noticeOpen) {
+        if (answered({okButton, cancelButton})) return;
         if (hit(okButton)) {
             lock(0.5);
             playEffect("tap button.mp3");
@@ -174,6 +190,7 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
         return;
     }
 
+    if (answered({backButton, nextButton})) return;
     if (hit(backButton)) {
         previousShop();
     } else if (hit(nextButton)) {
@@ -184,8 +201,13 @@ void level_2::onTouchesBegan(const TouchBatch& touches, Event*) {
     }
 
     for (int s = 1; s <= kShops; ++s)
-        for (int k = 1; k <= kItems; ++k)
-            if (itemSprites[s][k]->getBoundingBox().containsPoint(q) && !touchLocked) touchItem(s, k, p);
+        for (int k = 1; k <= kItems; ++k) {
+            if (!itemSprites[s][k]->getBoundingBox().containsPoint(q)) continue;
+            if (!touchLocked)
+                touchItem(s, k, p);
+            else if (pickedShop == 0 && touchListener->isEnabled())
+                taps::answerIgnored(itemSprites[s][k]);
+        }
 }
 
 void level_2::previousShop() {
@@ -255,7 +277,8 @@ void level_2::onTouchesMoved(const TouchBatch& touches, Event*) {
 void level_2::pay() {
     removeChildByTag(kDragTag, true);
     storeInt(keys::Current_Balence, balance() - itemPrices[pickedShop][pickedItem]);
-    balanceLabel->setString(formatInt("%d", balance()));
+    balanceLabel->setString(money::number(balance()));
+    readAloud::say(readAloud::join({{"new_balance_is"}, readAloud::dollars(balance())}));
     playEffect("gotitem.mp3");
     std::string file = "move_item_" + std::to_string(pickedShop) + "_" + std::to_string(pickedItem) + ".png";
     Sprite* bought = Sprite::create(file);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "level_3.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
 
 #include "app/CommanBridge.h"
+#include "app/Language.h"
+#include "app/Money.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -18,6 +22,8 @@ namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr const char* kDigitFont = "DUSTY Muffin.ttf";
+// The widest a text may be on the machine's display and in its top line.
+constexpr float kDisplayWidth = 330;
 constexpr Color3B kWhite{255, 255, 255};
 constexpr Color3B kRed{255, 0, 0};
 // Notes paid out for the amounts "100", "500", "1000", "2000".
@@ -25,12 +31,15 @@ constexpr int32_t kNotesForAmount[5] = {0, 1, 5, 10, 20};
 constexpr int kMaxNotes = 20;
 // Keys of the machine's keypad that are not digits 1..9.
 constexpr int kZeroKey = 11, kCancelKey = 13, kClearKey = 14, kEnterKey = 16;
+// How long the new PIN stays on the display after a PIN change (seconds).
+constexpr double kNewPinSeconds = 3.5;
 // The balance above which taking cash leads to the shop.
 constexpr int32_t kShopThreshold = 2000;
 
 Label* addLabel(Node* parent, const std::string& text, float size, Vec2 pos, bool visible) {
     Label* l = Label::createWithSystemFont(text, kFont, size);
     l->setColor(kWhite);
+    l->setMaxWidth(kDisplayWidth);
     l->setPosition(pos);
     l->setVisible(visible);
     parent->addChild(l, 0);
@@ -47,13 +56,46 @@ void addNoteToBalance() {
     storeInt(keys::Current_Balence, next);
 }
 
-std::string storedBalance() {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", int(store().getIntegerForKey(keys::Current_Balence)));
-    return buf;
-}
+long long balanceValue() { return store().getIntegerForKey(keys::Current_Balence); }
 
-bool hits(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
+std::string storedBalance() { return money::number(balanceValue()); }
+
+bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p); }
+
+// The display's glass, where its texts stand (design units).
+constexpr float kGlassLeft = 96, kGlassRight = 510;
+
+// Hit areas of the display's texts: each takes its part of the glass, clear of its neighbours.
+// Menu options: the glass under the title (696 down to 470) in four whole rows.
+Rect menuRow(int option) {
+    constexpr float kTop = 696, kBottom = 470, kRow = (kTop - kBottom) / 4;
+    const float y0 = kTop - kRow * float(option);
+    return {designX(kGlassLeft), designY(y0), designX(kGlassRight - kGlassLeft), designY(kRow)};
+}
+// Amounts: 100 | 500 above 1000 | 2000, halves of two rows 90 high under the title.
+Rect amountCell(int index) {
+    const bool left = index % 2 == 1;
+    const float x0 = left ? kGlassLeft : 303, x1 = left ? 303 : kGlassRight;
+    const float y0 = index <= 2 ? 560 : 470;
+    return {designX(x0), designY(y0), designX(x1 - x0), designY(90)};
+}
+// "Yes" | "No": halves of a row 90 high under the question.
+Rect answerCell(bool yes) {
+    const float x0 = yes ? kGlassLeft : 297.5f, x1 = yes ? 297.5f : kGlassRight;
+    return {designX(x0), designY(515), designX(x1 - x0), designY(90)};
+}
+// A picture grown to 90 high about its centre (the card beside the slot, the card in the slot).
+Rect tallerTo90(const Node* node) {
+    Rect r = taps::hitArea(node);
+    const float h = std::max(r.size.height, designY(90));
+    return {r.minX(), r.midY() - h / 2, r.size.width, h};
+}
+// The notice's buttons: their picture and 25 around it (the panel has room).
+Rect noticeButton(const Node* button) {
+    Rect r = button->getBoundingBox();
+    const float m = 25 * designScale();
+    return {r.minX() - m, r.minY() - m, r.size.width + 2 * m, r.size.height + 2 * m};
+}
 
 void showAfter(Node* node, double seconds) {
     node->runAction(Sequence::create({DelayTime::create(seconds), Show::create()}));
@@ -67,10 +109,17 @@ void showForAWhile(Node* node, double seconds) {
     node->runAction(Sequence::create({Show::create(), DelayTime::create(seconds), Hide::create()}));
 }
 
+// "Please wait" has been said in this visit of the cash machine: the machine opened again for
+// another transaction is the same visit.
+bool gPleaseWaitSaid = false;
+bool gAnotherTransaction = false;
+
 }  // namespace
 
 bool level_3::init() {
     if (!Layer::init()) return false;
+    if (!gAnotherTransaction) gPleaseWaitSaid = false;
+    gAnotherTransaction = false;
 
     touchListener = EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
@@ -98,33 +147,52 @@ bool level_3::init() {
         addChild(l, 0);
         pinDigitLabels[i] = l;
     }
-    enterPinLabel = addLabel(this, "Please enter Your PIN", 30, at(300, 642), false);
-    pleaseWaitLabel = addLabel(this, "Please Wait for a while....", 25, at(300, 642), true);
-    pressEnterLabel = addLabel(this, "Number And Press Enter:", 25, at(305, 600), false);
+    // TRANSLATORS: cash machine screen, first of two lines asking for the PIN; one line of
+    // about 22 letters (300 pixels at 30). Followed by "Number And Press Enter:".
+    enterPinLabel = addLabel(this, tr("Please enter Your PIN"), 30, at(300, 642), false);
+    // TRANSLATORS: cash machine screen while the card goes in; one line, 300 pixels at 25.
+    pleaseWaitLabel = addLabel(this, tr("Please Wait for a while...."), 25, at(300, 642), true);
+    // TRANSLATORS: cash machine screen, second line under "Please enter Your PIN"; 300 pixels at 25.
+    pressEnterLabel = addLabel(this, tr("Number And Press Enter:"), 25, at(305, 600), false);
 
-    const char* menuTexts[5] = {"Please choose an option", "Balance Inquiry", "withdraw Cash",
-                                "Mini Statement", "PIN Change"};
+    // TRANSLATORS: cash machine menu: a title and four choices, each one line of 300 pixels
+    // at 25 (about 24 letters); the choices are tapped.
+    const char* menuTexts[5] = {tr("Please choose an option"), tr("Balance Inquiry"), tr("withdraw Cash"),
+                                tr("Mini Statement"), tr("PIN Change")};
     const Vec2 menuPlaces[5] = {at(300, 712), at(295, 660), at(295, 610), at(295, 560), at(295, 510)};
     for (int i = 0; i <= 4; ++i) menuLabels[i] = addLabel(this, menuTexts[i], 25, menuPlaces[i], false);
 
-    const char* anotherTexts[5] = {"", "Do You Want Another", "Transaction", "Yes", "No"};
+    // TRANSLATORS: cash machine screen: one question over two lines of 300 pixels at 30
+    // ("Do You Want Another" / "Transaction"), then its two answers, tapped, about 150 pixels each.
+    const char* anotherTexts[5] = {"", tr("Do You Want Another"), tr("Transaction"),
+                                   trc("cash machine", "Yes"), trc("cash machine", "No")};
     const Vec2 anotherPlaces[5] = {{}, at(305, 670), at(295, 630), at(205, 560), at(390, 560)};
     for (int i = 1; i <= 4; ++i)
         anotherLabels[i] = addLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
 
-    resultLabels[1] = addLabel(this, "Your Current Balance is", 25, at(300, 690), false);
+    // TRANSLATORS: cash machine screen, above the balance; one line of 300 pixels at 25.
+    resultLabels[1] = addLabel(this, tr("Your Current Balance is"), 25, at(300, 690), false);
     resultLabels[2] = addLabel(this, storedBalance(), 35, at(295, 644), false);
-    resultLabels[3] = addLabel(this, "Please Take Your Card!", 30, at(300, 597), false);
-    resultLabels[4] = addLabel(this, "Please Take Your Receipt!", 28, at(304, 634), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 30 (about 22 letters).
+    resultLabels[3] = addLabel(this, tr("Please Take Your Card!"), 30, at(300, 597), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 28.
+    resultLabels[4] = addLabel(this, tr("Please Take Your Receipt!"), 28, at(304, 634), false);
 
-    amountLabels[0] = addLabel(this, "Please Choose Amount", 30, at(300, 670), false);
-    amountLabels[1] = addLabel(this, "100", 40, at(170, 590), false);
-    amountLabels[2] = addLabel(this, "500", 40, at(430, 590), false);
-    amountLabels[3] = addLabel(this, "1000", 40, at(180, 510), false);
-    amountLabels[4] = addLabel(this, "2000", 40, at(420, 510), false);
-    amountLabels[5] = addLabel(this, "Please Take Your Cash!", 30, at(300, 597), false);
+    // TRANSLATORS: cash machine screen, over the four amounts; one line of 300 pixels at 30.
+    amountLabels[0] = addLabel(this, tr("Please Choose Amount"), 30, at(300, 670), false);
+    amountLabels[1] = addLabel(this, money::number(100), 40, at(170, 590), false);
+    amountLabels[2] = addLabel(this, money::number(500), 40, at(430, 590), false);
+    amountLabels[3] = addLabel(this, money::number(1000), 40, at(180, 510), false);
+    amountLabels[4] = addLabel(this, money::number(2000), 40, at(420, 510), false);
+    // TRANSLATORS: cash machine screen; one line of 300 pixels at 30.
+    amountLabels[5] = addLabel(this, tr("Please Take Your Cash!"), 30, at(300, 597), false);
+    // TRANSLATORS: cash machine screen while a new PIN is typed; one line of 300 pixels at 30.
+    newPinLabel = addLabel(this, tr("Type your new PIN"), 30, at(300, 642), false);
+    // TRANSLATORS: cash machine screen, over the new PIN's digits; one line of 300 pixels at 30.
+    newPinDoneLabel = addLabel(this, tr("Your new PIN is"), 30, at(300, 660), false);
 
-    balanceTitleLabel = addLabel(this, "Current Balance is:", 30, at(305, 970), true);
+    // TRANSLATORS: top line of the cash machine, over the balance; 300 pixels at 30.
+    balanceTitleLabel = addLabel(this, tr("Current Balance is:"), 30, at(305, 970), true);
     balanceValueLabel = addLabel(this, "0000", 30, at(290, 915), true);
     balanceValueLabel->setString(storedBalance());
 
@@ -178,29 +246,38 @@ bool level_3::init() {
     scheduleOnce("arrow_animation", 1.0, [this] { arrow_animation(); });
 
     watchDisplay();
-    readAloud::sayFirst(
-        readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance()), {"please_wait"}}));
+    readAloud::sayFirst(readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue())}));
     scheduleUpdate();
     return true;
 }
 
 void level_3::watchDisplay() {
     using readAloud::Phrase;
-    displayWatch.add(pleaseWaitLabel, Phrase{"please_wait"});
+    displayWatch.add(pleaseWaitLabel, [this] {
+        if (gPleaseWaitSaid || pleaseWaitSeconds < kLongWait) return Phrase{};
+        gPleaseWaitSaid = true;
+        return Phrase{"please_wait"};
+    });
     displayWatch.add(enterPinLabel, Phrase{"enter_pin"});  // with "Number And Press Enter:"
     const char* options[5] = {"choose_option", "balance_inquiry", "withdraw_cash", "mini_statement",
                               "pin_change"};
     for (int i = 0; i <= 4; ++i) displayWatch.add(menuLabels[i], Phrase{options[i]});
     displayWatch.add(amountLabels[0], Phrase{"choose_amount"});
     for (int j = 1; j <= 4; ++j)
-        displayWatch.add(amountLabels[j], readAloud::number(100 * kNotesForAmount[j]));
+        displayWatch.add(amountLabels[j], readAloud::dollars(100 * kNotesForAmount[j]));
     displayWatch.add(resultLabels[1], Phrase{"your_balance_is"});
-    Label* balance = resultLabels[2];
-    displayWatch.add(balance, [balance] { return readAloud::dollarsIn(balance->getString()); });
+    displayWatch.add(resultLabels[2], [] { return readAloud::dollars(balanceValue()); });
     displayWatch.add(resultLabels[3], Phrase{"take_card"});
     displayWatch.add(resultLabels[4], Phrase{"take_receipt"});
-    displayWatch.add(amountLabels[5], Phrase{"take_cash"});
-    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"});  // the question and its answers
+    displayWatch.add(amountLabels[5], Phrase{"take_cash"}, true);  // after the new balance
+    displayWatch.add(newPinLabel, Phrase{"type_new_pin"});
+    // The question and its answers, once what is being said (the new PIN) has ended.
+    displayWatch.add(anotherLabels[1], Phrase{"another_transaction"}, true);
+}
+
+void level_3::pleaseWait(double seconds) {
+    pleaseWaitSeconds = seconds;
+    showForAWhile(pleaseWaitLabel, seconds);
 }
 
 void level_3::update(double) { displayWatch.look(noticeOpen); }
@@ -219,13 +296,21 @@ void level_3::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (!keypadLayer->isVisible()) {
         machineTap(p);
     } else {
-        // Every key is tested; the lock set by the first one that acts holds off the rest.
+        // A key tapped while the keys are locked is kept for the end of the lock.
         Vec2 k = keypadLayer->convertToNodeSpace(world);
-        for (int key = 1; key <= 16; ++key)
-            if (!touchLocked && hits(keySprites[key], k)) keyTap(key);
+        const double now = Director::instance().getTotalTime();
+        for (int key = 1; key <= 16; ++key) {
+            if (!keySprites[key]->getBoundingBox().containsPoint(k)) continue;
+            if (touchLocked) {
+                keptTaps.keep(key, now);
+            } else {
+                keptTaps.taken(key, now);
+                keyTap(key);
+            }
+        }
     }
     for (int j = 1; j <= 4; ++j)
-        if (amountLabels[j]->isVisible() && hits(amountLabels[j], p)) amountTap(j);
+        if (amountLabels[j]->isVisible() && amountCell(j).containsPoint(p)) amountTap(j);
     for (int n = 1; n <= kMaxNotes; ++n)
         if (noteSprites[n]->isVisible() && transaction == NoTransaction && !touchLocked &&
             hits(noteSprites[n], p)) {
@@ -242,14 +327,26 @@ void level_3::onTouchesMoved(const TouchBatch& touches, Event*) {
 
 void level_3::onTouchesEnded(const TouchBatch&, Event*) {}
 
+void level_3::touchesBackOn() {
+    if (!keypadLayer->isVisible()) {
+        keptTaps.clear();
+        return;
+    }
+    const int key = keptTaps.next();
+    if (key > 0) keyTap(key);
+}
+
 void level_3::noticeTap(Vec2 p) {
-    if (!touchLocked && okButton->isVisible() && hits(okButton, p)) {
+    for (Sprite* button : {okButton, cancelButton})
+        if (touchLocked && button->isVisible() && noticeButton(button).containsPoint(p))
+            taps::answerIgnored(button);
+    if (!touchLocked && okButton->isVisible() && noticeButton(okButton).containsPoint(p)) {
         lock(0.5);
         playEffect("tap button.mp3");
         pressEffect(okButton);
         switchTo(ScreenId::Shop, 1.0);
     }
-    if (!touchLocked && cancelButton->isVisible() && hits(cancelButton, p)) {
+    if (!touchLocked && cancelButton->isVisible() && noticeButton(cancelButton).containsPoint(p)) {
         lock(0.8);
         playEffect("tap button.mp3");
         pressEffect(cancelButton);
@@ -258,12 +355,35 @@ void level_3::noticeTap(Vec2 p) {
 }
 
 void level_3::machineTap(Vec2 p) {
-    auto shownAndFree = [&](Node* n) { return !touchLocked && n->isVisible() && hits(n, p); };
+    // The texts a tap may choose, with their hit areas; a shown one tapped while locked wiggles.
+    const std::pair<Label*, Rect> choices[6] = {
+        {anotherLabels[3], answerCell(true)}, {anotherLabels[4], answerCell(false)},
+        {menuLabels[1], menuRow(1)},          {menuLabels[2], menuRow(2)},
+        {menuLabels[3], menuRow(3)},          {menuLabels[4], menuRow(4)}};
+    auto area = [&](Node* n) {
+        for (const auto& [label, rect] : choices)
+            if (label == n) return rect;
+        return taps::hitArea(n);
+    };
+    auto shownAndFree = [&](Node* n) { return !touchLocked && n->isVisible() && area(n).containsPoint(p); };
+    if (touchLocked)
+        for (const auto& [label, rect] : choices)
+            if (label->isVisible() && rect.containsPoint(p)) {
+                taps::answerIgnored(label);
+                return;
+            }
+    // The card in the slot cannot be taken yet: it answers the tap.
+    if (cardInSlot->getOpacity() == 255 && cardOutside->getOpacity() != 255 &&
+        tallerTo90(cardInSlot).containsPoint(p)) {
+        taps::answerIgnored(cardInSlot);
+        return;
+    }
 
     if (shownAndFree(anotherLabels[3])) {  // "Yes"
         touchLocked = true;
         playEffect("click.mp3");
         pressEffect(anotherLabels[3]);
+        gAnotherTransaction = true;
         switchTo(ScreenId::CashMachine, 0.5);
     } else if (shownAndFree(anotherLabels[4])) {  // "No"
         touchLocked = true;
@@ -278,7 +398,7 @@ void level_3::machineTap(Vec2 p) {
     } else if (shownAndFree(menuLabels[2])) {  // "withdraw Cash"
         transaction = WithdrawCash;
         playEffect("click.mp3");
-        showForAWhile(pleaseWaitLabel, 2);
+        pleaseWait(2);
         for (int i = 0; i <= 4; ++i) hideAfter(menuLabels[i], 0);
         for (int i = 0; i <= 4; ++i) showAfter(amountLabels[i], 2.2);
     } else if (shownAndFree(menuLabels[3])) {  // "Mini Statement"
@@ -293,13 +413,14 @@ void level_3::machineTap(Vec2 p) {
         keypadLayer->setVisible(true);
         pinComplete = false;
         for (int i = 0; i <= 4; ++i) menuLabels[i]->setVisible(false);
-    } else if (cardOutside->getOpacity() == 255 && hits(cardOutside, p)) {
+        newPinLabel->setVisible(true);
+    } else if (cardOutside->getOpacity() == 255 && tallerTo90(cardOutside).containsPoint(p)) {
         playEffect("click.mp3");
         cardAction();
     } else if (receiptSheet->getOpacity() == 255 && hits(receiptSheet, p)) {
         receiptAction();
     } else if (arrowStep >= 4 &&
-               Rect(designX(215), designY(160), designX(160), designY(80)).containsPoint(p)) {
+               Rect(designX(215), designY(155), designX(160), designY(90)).containsPoint(p)) {
         openKeypad();
     } else if (hits(homeButton, p)) {
         playEffect("tap button.mp3");
@@ -326,7 +447,7 @@ void level_3::cardAction() {
                 noteSprites[n]->setPosition(at(300, 285));
             }
             scheduleOnce("doller_animation", 0.5, [this] { doller_animation(); });
-            showForAWhile(pleaseWaitLabel, notesLeft * 0.6);
+            pleaseWait(notesLeft * 0.6);
             for (int i = 1; i <= 4; ++i) hideAfter(resultLabels[i], 0);
             cardOutside->setVisible(false);
             showAfter(amountLabels[5], notesLeft * 0.61);
@@ -391,8 +512,11 @@ void level_3::keyTap(int key) {
         for (int i = 1; i <= 4; ++i) allShown = allShown && pinDigitLabels[i]->isVisible();
         if (allShown) pinComplete = true;
     } else if (key == kCancelKey) {
+        keptTaps.clear();
+        stopClearPulse();
         if (transaction == PinChange) {
             hideDigits();
+            newPinLabel->setVisible(false);
             for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
             keypadLayer->setVisible(false);
             transaction = NoTransaction;
@@ -404,17 +528,22 @@ void level_3::keyTap(int key) {
         }
     } else if (key == kClearKey) {
         playEffect("tap button.mp3");
+        const bool afterWrongPin = stopClearPulse();
         hideDigits();
         pinComplete = false;
         resetTopLabels();
+        if (afterWrongPin) readAloud::sayAfter({"enter_pin"});
     } else if (key == kEnterKey) {
         if (!pinComplete) return;
         if (transaction == PinChange) {
-            for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            store().batch([&] {  // the new PIN lands whole
+                for (int i = 1; i <= 4; ++i) storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), pinDigits[i]);
+            });
+            keptTaps.clear();
             hideDigits();
-            for (int i = 1; i <= 4; ++i) anotherLabels[i]->setVisible(true);
             keypadLayer->setVisible(false);
             transaction = NoTransaction;
+            showNewPin();
         } else {
             playEffect("atm_pin_beep.mp3");
             comparePin();
@@ -431,7 +560,7 @@ void level_3::amountTap(int index) {
     for (int i = 0; i <= 4; ++i) amountLabels[i]->setVisible(false);
     notesLeft = kNotesForAmount[index];
     scheduleOnce("amount_SOund", 0.5, [this] { amount_SOund(); });
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     showAfter(resultLabels[3], 2);
     scheduleOnce("scale_Card", 2.0, [this] { scale_Card(); });
 }
@@ -460,29 +589,63 @@ void level_3::comparePin() {
 }
 
 void level_3::showWrongPin() {
-    readAloud::say({"wrong_pin"});
-    balanceTitleLabel->setString("Please Enter Correct");
+    readAloud::say({"wrong_pin", readAloud::kPause, "press_clear"});
+    startClearPulse();
+    // TRANSLATORS: top line of the cash machine after a wrong PIN, in two lines of 300 pixels
+    // at 30 ("Please Enter Correct" / "PIN Code").
+    balanceTitleLabel->setString(tr("Please Enter Correct"));
     balanceTitleLabel->setColor(kRed);
     balanceValueLabel->setColor(kRed);
-    balanceValueLabel->setString("PIN Code");
+    balanceValueLabel->setString(tr("PIN Code"));
 }
 
 void level_3::resetTopLabels() {
-    if (balanceTitleLabel->getString() != "Current Balance is:")
-        readAloud::say(readAloud::join({{"current_balance_is"}, readAloud::dollarsIn(storedBalance())}));
-    balanceTitleLabel->setString("Current Balance is:");
+    if (balanceTitleLabel->getString() != tr("Current Balance is:"))
+        readAloud::say(readAloud::join({{"current_balance_is"}, readAloud::dollars(balanceValue())}));
+    balanceTitleLabel->setString(tr("Current Balance is:"));
     balanceTitleLabel->setColor(kWhite);
     balanceValueLabel->setColor(kWhite);
     balanceValueLabel->setString(storedBalance());
 }
 
 void level_3::pinAccepted() {
+    keptTaps.clear();
     hideDigits();
     hideAfter(enterPinLabel, 0);
     hideAfter(pressEnterLabel, 0);
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     for (int i = 0; i <= 4; ++i) showAfter(menuLabels[i], 2.2);
     hideAfter(keypadLayer, 2);
+}
+
+// CLEAR after a wrong PIN: its key swells and shrinks gently until it is pressed.
+void level_3::startClearPulse() {
+    if (clearPulse) return;
+    Sprite* clear = keySprites[kClearKey];
+    const float sx = designX(1), sy = designY(1);
+    clearPulse = clear->runAction(
+        RepeatForever::create(Sequence::create({ScaleTo::create(0.4, sx * 1.12f, sy * 1.12f),
+                                                ScaleTo::create(0.4, sx, sy), DelayTime::create(0.2)})));
+}
+
+bool level_3::stopClearPulse() {
+    if (!clearPulse) return false;
+    keySprites[kClearKey]->stopAction(clearPulse);
+    clearPulse = nullptr;
+    keySprites[kClearKey]->setScale(designX(1), designY(1));
+    return true;
+}
+
+void level_3::showNewPin() {
+    std::string text = tr("Your new PIN is");
+    for (int i = 1; i <= 4; ++i) text += " " + std::to_string(int(pinDigits[i]));
+    newPinLabel->setVisible(false);
+    showForAWhile(newPinDoneLabel, kNewPinSeconds);
+    newPinDoneLabel->setString(text);
+    std::string pin;
+    for (int i = 1; i <= 4; ++i) pin += std::to_string(int(pinDigits[i]));
+    readAloud::say(readAloud::join({{"your_new_pin_is", readAloud::kPause}, readAloud::digits(pin)}));
+    for (int i = 1; i <= 4; ++i) showAfter(anotherLabels[i], kNewPinSeconds);
 }
 
 void level_3::hideDigits() {
@@ -532,7 +695,7 @@ void level_3::arrow_animation() {
 }
 
 void level_3::recipat_function() {
-    showForAWhile(pleaseWaitLabel, 2);
+    pleaseWait(2);
     if (transaction == BalanceInquiry) {
         // The balance as it is now: a withdrawal earlier in this visit has changed it.
         resultLabels[2]->setString(storedBalance());
@@ -566,6 +729,8 @@ void level_3::doller_Count() {
         unlockAfter(0.5);
         addNoteToBalance();
         balanceValueLabel->setString(storedBalance());
+        // Every note counted: the balance it has made.
+        readAloud::sayAfter(readAloud::join({{"new_balance_is"}, readAloud::dollars(balanceValue())}));
     } else {
         touchLocked = true;
         notesLeft -= 1;

@@ -7,9 +7,11 @@
 #pragma once
 #include "app/ReadAloud.h"
 #include "app/ScreenFrame.h"
+#include "app/Taps.h"
 #include "engine/event.h"
 
 namespace eng {
+class Action;
 class Label;
 class Sprite;
 }  // namespace eng
@@ -51,6 +53,7 @@ public:
     };
 
 private:
+    void touchesBackOn() override;
     void noticeTap(eng::Vec2 p);
     void machineTap(eng::Vec2 p);
     void keyTap(int key);
@@ -65,6 +68,11 @@ private:
     void pinAccepted();
     void hideDigits();
     void watchDisplay();
+    void startClearPulse();
+    /// Ends the CLEAR key's pulse; true when it was pulsing (a wrong PIN was shown).
+    bool stopClearPulse();
+    /// After a PIN change: the new PIN on the display and said, then the question.
+    void showNewPin();
 
     eng::Vec2 arrowPath[7];  // 1..6
     eng::EventListenerTouchAllAtOnce* touchListener;
@@ -89,6 +97,8 @@ private:
     eng::Label* anotherLabels[5];  // 1..4
     eng::Label* resultLabels[5];   // 1..4
     eng::Label* amountLabels[6];   // 0 title, 1..4 amounts, 5 cash prompt
+    eng::Label* newPinLabel;       // "Type your new PIN" during a PIN change
+    eng::Label* newPinDoneLabel;   // "Your new PIN is ..." after it
     eng::Layer* keypadLayer;
     eng::Layer* noticeLayer;
     eng::Sprite* noticeShade;
@@ -106,5 +116,11 @@ private:
     int32_t pinDigits[5];  // 1..4
     int32_t transaction;
     int32_t notesLeft;
+    /// "Please Wait" for `seconds`: said once a visit, before a wait of kLongWait or more.
+    void pleaseWait(double seconds);
+    static constexpr double kLongWait = 3.0;
+    double pleaseWaitSeconds;
     readAloud::ShownWatch displayWatch;  // display texts said as they come up
+    taps::KeptTaps keptTaps;             // keypad taps made during a lock
+    eng::Action* clearPulse;             // the CLEAR key's pulse while it runs
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/Language.h"
+#include "app/ScreenFrame.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -68,7 +70,9 @@ int runGame(Services& services, Loop& loop) {
     // First: from here on host calls from other threads are handed over to this one.
     eng::Director::instance().bindMainThread();
     if (services.installLogSinks) services.installLogSinks();
+    eng::assets::setReader(std::move(services.assets));
     eng::Store::setInstance(std::move(services.store));
+    lang::request(services.languages, services.languageForced);
     if (services.seed) eng::seedRandom(*services.seed);
     if (services.installHost) services.installHost();
     eng::plugin::install(std::move(services.review));
@@ -93,6 +97,8 @@ int runGame(Services& services, Loop& loop) {
     eng::Store::setInstance(nullptr);
     return code;
 }
+
+bool presentTurned(eng::Size size) { return size.width > size.height && shownScreenDrawnSideways(); }
 
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

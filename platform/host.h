@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/math.h"
 #include "engine/plugin.h"
@@ -25,6 +27,19 @@ struct Services {
     // --- log sinks -------------------------------------------------------------------------
     /// Routes the debug log and the platform log (engine/log.h); null: they are dropped.
     std::function<void()> installLogSinks;
+
+    // --- asset reader ----------------------------------------------------------------------
+    /// Reads every file the engine opens (pictures, sounds, fonts, particles, catalogues) along
+    /// the search path language, currency, base; null: the engine's folder reader.
+    std::unique_ptr<eng::assets::Reader> assets;
+
+    // --- game language ---------------------------------------------------------------------
+    /// BCP 47 tags of the languages wanted, best first: `--lang`, then the system's (desktop
+    /// environment, the browser's navigator.languages). Empty: the saved choice, else English.
+    std::vector<std::string> languages;
+    /// True when the first of `languages` was asked for on this run (`--lang`): it wins over
+    /// the choice saved in the grown-ups' corner and is not saved.
+    bool languageForced = false;
 
     // --- store -----------------------------------------------------------------------------
     /// Where the saved game lives; null: a memory store (nothing survives the run).
@@ -102,6 +117,10 @@ public:
 /// calling thread becomes the main thread first: host calls arriving on any other thread,
 /// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
+
+/// True when a window or viewport of `size` shows the design area turned (eng::View::setTurned):
+/// it is wider than tall and the screen drawn now is drawn for a phone on its side (the shop).
+bool presentTurned(eng::Size size);
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
 void logToStderr();

@@ -1,16 +1,41 @@
 // SPDX-License-Identifier: MIT
-// The game binary: parses the command line and hands over to a platform. Built twice: `tavrin`
-// (with the desktop window when SDL2 is there) and `tavrin-headless` (always headless, linked
-// without SDL2 and SDL2_mixer, so a QA script starts without loading them).
+// The game binary: parses the command line and hands over to a platform. Built three times:
+// `tavrin-desktop` (with the desktop window, when SDL2 is there), `tavrin` (the same without
+// SDL2: it answers --help, --version and --headless itself and execs tavrin-desktop for the
+// window) and `tavrin-headless` (always headless, linked without SDL2 and SDL2_mixer, so a QA
+// script starts without loading them).
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+#ifdef TAVRIN_FRONT
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/sdl/desktop.h"
+
+#ifdef TAVRIN_FRONT
+namespace {
+/// The desktop binary of this one: beside it (a build folder) or in ../libexec/tavrin (an
+/// installed one); empty when neither is there.
+std::string desktopBinary() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path dir = self.parent_path();
+    for (const std::filesystem::path& p :
+         {dir / "tavrin-desktop", dir / ".." / "libexec" / "tavrin" / "tavrin-desktop"})
+        if (::access(p.c_str(), X_OK) == 0) return p.string();
+    return {};
+}
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     Options options;
@@ -31,6 +56,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) return runHeadless(options);
+#ifdef TAVRIN_FRONT
+    // The window's libraries load only now: the desktop binary takes over this process (with
+    // this program's name, so it finds the assets as this one does).
+    if (const std::string desktop = desktopBinary(); !desktop.empty()) {
+        ::execv(desktop.c_str(), argv);
+        std::fprintf(stderr, "tavrin: cannot start %s: %s\n", desktop.c_str(), std::strerror(errno));
+        return 1;
+    }
+#endif
     return runDesktop(options);
 }
 

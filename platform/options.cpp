@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/Language.h"
+
 namespace {
 
 bool parseUnsigned(const std::string& s, uint64_t& out) {
@@ -40,6 +42,8 @@ std::string usageText(const std::string& program) {
            "  --seed N           seed of the random numbers (0 .. 2^64-1)\n"
            "  --window WxH       window size in pixels (headless: 768x1024; desktop: fits the screen)\n"
            "  --fullscreen       desktop window covers the screen\n"
+           "  --renderer R       desktop drawing: software or gl (default: software when the GL driver is)\n"
+           "  --lang TAG         language of this run, a BCP 47 tag (es, es-MX, pt-BR, zh-Hans, ar, ...)\n"
            "  --verbose          debug log and platform log to stderr\n"
            "  --version          prints the version (tavrin X.Y.Z)\n"
            "  -h, --help         this text\n";
@@ -107,6 +111,21 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             if (!parseWindow(value, out.windowWidth, out.windowHeight))
                 return error = "--window: '" + value + "' is not a size WxH (1 to 16384 pixels each)", false;
             out.windowSet = true;
+        } else if (name == "--renderer") {
+            if (!takesValue("software or gl")) return false;
+            if (value != "software" && value != "gl")
+                return error = "--renderer: '" + value + "' is neither software nor gl", false;
+            out.renderer = value;
+        } else if (name == "--lang") {
+            if (!takesValue("a language tag")) return false;
+            if (lang::match(value) < 0) {
+                std::string tags;
+                for (const lang::Language& l : lang::all())
+                    tags += std::string(tags.empty() ? "" : ", ") + l.tag;
+                return error = "--lang: '" + value + "' matches none of the game's languages (" + tags + ")",
+                       false;
+            }
+            out.lang = value;
         } else if (arg.rfind("-", 0) == 0) {
             return error = "unknown option " + name, false;
         } else {

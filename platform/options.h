@@ -13,6 +13,8 @@ struct Options {
     int windowWidth = 768, windowHeight = 1024;
     bool windowSet = false;  // --window was given
     bool fullscreen = false;
+    std::string renderer;  // --renderer software|gl; empty: software GL drivers get SDL's software one
+    std::string lang;      // --lang TAG: a BCP 47 tag one of the game's languages matches
     bool verbose = false;
     bool help = false;
     bool version = false;  // --version

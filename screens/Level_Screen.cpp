@@ -2,8 +2,11 @@
 #include "Level_Screen.h"
 
 #include "app/CommanBridge.h"
+#include "app/Language.h"
+#include "app/Money.h"
 #include "app/ReadAloud.h"
 #include "app/StoreKeys.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -16,10 +19,12 @@ namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
 
-Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible) {
+Label* addLabel(Layer* screen, const char* text, float size, Vec2 pos, Color3B colour, bool visible,
+                float maxWidth = 0) {
     Label* l = Label::createWithSystemFont(text, kFont, size);
     l->setPosition(pos);
     l->setTextColor({colour.r, colour.g, colour.b, 255});
+    l->setMaxWidth(maxWidth);
     l->setVisible(visible);
     screen->addChild(l, 0);
     return l;
@@ -38,6 +43,7 @@ bool Level_Screen::init() {
     touchListener->onTouchesBegan = [this](const TouchBatch& t, Event* e) { onTouchesBegan(t, e); };
     touchListener->onTouchesMoved = [this](const TouchBatch& t, Event* e) { onTouchesMoved(t, e); };
     touchListener->onTouchesEnded = [this](const TouchBatch& t, Event* e) { onTouchesEnded(t, e); };
+    touchListener->onTouchesCancelled = [this](const TouchBatch&, Event*) { touchedLevel = -1; };
     Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
 
     backgroundSprite = addSprite(this, "level_background.png", at(384, 512));
@@ -59,17 +65,17 @@ bool Level_Screen::init() {
     homeButton->setOpacity(255);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
-    char balance[32];
-    std::snprintf(balance, sizeof balance, "$%d", store().getIntegerForKey(keys::Current_Balence));
-    balanceLabel = addLabel(this, balance, 30, at(663, 976), Color3B::white(), true);
-    readAloud::sayFirst(readAloud::join({{"you_have"}, readAloud::dollarsIn(balance)}));
+    const int balance = store().getIntegerForKey(keys::Current_Balence);
+    balanceLabel =
+        addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), Color3B::white(), true, 160);
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
     sparkleEffect->setScale(designScale());
     addChild(sparkleEffect, 0);
 
-    pinCaptionLabel = addLabel(this, "Update Your PIN", 30, at(136, 180), Color3B::black(), false);
+    // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), Color3B::black(), false, 260);
     const float digitX[4] = {85, 120, 155, 190};
     for (int p = 0; p < 4; ++p)
         pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), Color3B::black(), false);
@@ -79,16 +85,24 @@ bool Level_Screen::init() {
     homeButton->runAction(Sequence::create({DelayTime::create(1.5), MoveTo::create(0.5, at(60, 965))}));
     sparkleEffect->stopSystem();
 
+    readAloud::Phrase words = readAloud::join({{"you_have"}, readAloud::dollars(balance)});
     if (store().getBoolForKey(keys::password_reset)) {
         pinCaptionLabel->setVisible(true);
+        std::string pin;
         for (int p = 1; p <= 4; ++p) {
             char digit[16];
             std::snprintf(digit, sizeof digit, "%d",
                           store().getIntegerForKey(indexedKey(keys::Pssword_fmt, p).c_str()));
             pinDigitLabels[p - 1]->setString(digit);
             pinDigitLabels[p - 1]->setVisible(true);
+            pin += digit;
         }
+        // The PIN to remember, digit by digit, after the balance.
+        words = readAloud::join(
+            {words, {readAloud::kPause, "update_your_pin", readAloud::kPause}, readAloud::digits(pin)});
     }
+    readAloud::sayFirst(words);
+    touchedLevel = -1;
     return true;
 }
 
@@ -98,13 +112,24 @@ void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
 
+    const char* names[3] = {"my_card", "atm", "shop"};
     for (int i = 0; i < 3; ++i) {
         if (levelButtons[i]->getBoundingBox().containsPoint(p)) {
-            openLevel(i);
+            // The name on touch-down; the level opens when the finger lifts on the button.
+            touchedLevel = i;
+            readAloud::sayName(names[i]);
             return;
         }
     }
-    if (homeButton->getBoundingBox().containsPoint(p)) goHome();
+    if (homeButton->getBoundingBox().containsPoint(p)) {
+        goHome();
+        return;
+    }
+    // The home button still on its way to its corner answers a tap at its place.
+    const Vec2 rest = at(60, 965);
+    const Size s = homeButton->getContentSize();
+    const float w = s.width * 0.6f * designX(1), h = s.height * 0.6f * designY(1);
+    if (Rect(rest.x - w / 2, rest.y - h / 2, w, h).containsPoint(p)) taps::answerIgnored(homeButton);
 }
 
 void Level_Screen::openLevel(int index) {
@@ -113,8 +138,6 @@ void Level_Screen::openLevel(int index) {
     pressEffect(levelButtons[index]);
     sparkleEffect->setPosition(levelButtons[index]->getPosition());
     sparkleEffect->resetSystem();
-    const char* names[3] = {"my_card", "cash_machine", "shop"};
-    readAloud::sayName(names[index]);  // the level's own first words follow it
     switch (index) {
         case 0:
             switchTo(ScreenId::CardSetUp, 1.0);
@@ -142,7 +165,13 @@ void Level_Screen::onTouchesMoved(const TouchBatch& touches, Event*) {
     logTouchMoved(p);
 }
 
-void Level_Screen::onTouchesEnded(const TouchBatch&, Event*) {}
+void Level_Screen::onTouchesEnded(const TouchBatch& touches, Event*) {
+    const int level = touchedLevel;
+    touchedLevel = -1;
+    if (touches.empty() || level < 0) return;
+    Vec2 p = convertToNodeSpace(touches.back()->getLocation());
+    if (levelButtons[level]->getBoundingBox().containsPoint(p)) openLevel(level);
+}
 
 void Level_Screen::onKeyReleased(int keyCode) {
     if (keyCode != KEY_BACK) return;

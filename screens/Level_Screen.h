@@ -33,6 +33,7 @@ private:
     eng::Sprite* cloudSprites[2];
     eng::ParticleSystem* snowEffect;
     eng::Sprite* levelButtons[3];
+    int touchedLevel;  // the level button a touch went down on and has its name said (-1: none)
     eng::Sprite* homeButton;
     eng::Sprite* balancePanel;
     eng::Label* balanceLabel;

@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "app/GrownUpsCorner.h"
 #include "app/ReadAloud.h"
+#include "app/Taps.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -84,8 +85,24 @@ bool Main_Screen::init() {
     scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
 
     AudioEngine::instance().playBackgroundMusic("bg_music.mp3", true);
-    readAloud::quiet();  // the menu has no words to say: what the last screen said stops
+    readAloud::quiet();  // what the last screen said stops
+    scheduleOnce("press_play", 1.0 + kIdleSeconds, [this] { sayPressPlay(); });
     return true;
+}
+
+void Main_Screen::waitForPlay() {
+    if (playPrompted) return;
+    unschedule("press_play");
+    scheduleOnce("press_play", kIdleSeconds, [this] { sayPressPlay(); });
+}
+
+void Main_Screen::sayPressPlay() {
+    if (Director::instance().getTopOverlay()) {  // a grown-up is in the gate or the corner
+        waitForPlay();
+        return;
+    }
+    playPrompted = true;
+    readAloud::say({"press_play"});
 }
 
 void Main_Screen::Entery_Effect() {
@@ -130,6 +147,7 @@ void Main_Screen::enableKeypad() { setKeypadEnabled(true); }
 
 void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
     if (touches.empty()) return;
+    waitForPlay();
     Vec2 p = convertToNodeSpace(touches.back()->getLocation());
 
     if (titleSprite->getBoundingBox().containsPoint(p)) {
@@ -162,6 +180,22 @@ void Main_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
         pressEffect(moreAppsButton);
         scheduleOnce("set_touch_on", 1.0, [this] { set_touch_on(); });
         plugin::openURL(kMoreAppsUrl);
+    } else {
+        // A button still on its way (or hopping) where it will stand: it answers the tap.
+        struct Rest {
+            Sprite* button;
+            Vec2 at;
+        };
+        const Rest rests[3] = {
+            {playButton, at(367, 234)}, {soundButton, at(160, 140)}, {moreAppsButton, at(575, 140)}};
+        for (const Rest& r : rests) {
+            const Size s = r.button->getContentSize();
+            const float w = s.width * designX(1), h = s.height * designY(1);
+            if (Rect(r.at.x - w / 2, r.at.y - h / 2, w, h).containsPoint(p)) {
+                taps::answerIgnored(r.button);
+                break;
+            }
+        }
     }
 }
 

@@ -23,6 +23,11 @@ public:
 
     void Entery_Effect();
     void set_touch_on();
+    /// "Press Play", once, after the menu has been left untouched for kIdleSeconds.
+    void waitForPlay();
+    static constexpr double kIdleSeconds = 5.0;
+    void sayPressPlay();
+    bool playPrompted;
     void enableKeypad();
     /// The music button's picture for the current music switch.
     void showMusicSwitch();

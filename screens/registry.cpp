@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which screen each screen id stands for: the one file that knows every screen and level.
+#include "app/SayAgainButton.h"
 #include "app/ScreenId.h"
 #include "levels/level_1.h"
 #include "levels/level_2.h"
@@ -8,7 +9,9 @@
 #include "screens/Main_Screen.h"
 #include "screens/SplashScreen.h"
 
-eng::Scene* sceneFor(ScreenId id) {
+namespace {
+
+eng::Scene* screenScene(ScreenId id) {
     switch (id) {
         case ScreenId::Splash:
             return SplashScreen::createScene();
@@ -24,4 +27,14 @@ eng::Scene* sceneFor(ScreenId id) {
             return level_3::createScene();
     }
     return nullptr;
+}
+
+}  // namespace
+
+eng::Scene* sceneFor(ScreenId id) {
+    eng::Scene* scene = screenScene(id);
+    // Over the screen: the say-again button.
+    if (scene)
+        if (auto* sayAgain = tavrin::SayAgainButton::create(id)) scene->addChild(sayAgain, 100);
+    return scene;
 }

@@ -34,6 +34,9 @@ expect_run 2 "unknown option -x" -x
 expect_run 2 "unexpected argument 'extra'" --headless extra
 expect_run 2 "--script needs a file" --headless --script
 expect_run 2 "--seed: 'abc'" --headless --seed abc
+expect_run 2 "--lang: 'ja' matches none of the game's languages" --headless --lang ja
+expect_run 2 "--lang: 'zh-TW' matches none" --headless --lang zh-TW
+expect_run 2 "--lang needs a language tag" --headless --lang
 expect_run 2 "--seed: '-1'" --headless --seed -1
 expect_run 2 "--seed: '18446744073709551616'" --headless --seed 18446744073709551616
 expect_run 2 "--window: '0x100'" --headless --window 0x100

@@ -43,7 +43,9 @@ printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\nb isMusicOn 1\ni isReviewCanc
 xmodmap -e "keycode 200 = Cyrillic_yu Cyrillic_YU" -e "keycode 201 = Cyrillic_el Cyrillic_EL" \
     -e "keycode 202 = Cyrillic_ya Cyrillic_YA"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-"$tavrin" --window 768x1024 --data-dir "$work/data" --verbose 2>"$log" &
+# OpenGL, which filters between pixels as the headless renderer does (Xvfb's default, SDL's
+# software renderer, puts the text on whole pixels: the same glyphs, a little sharper).
+"$tavrin" --window 768x1024 --renderer gl --data-dir "$work/data" --verbose 2>"$log" &
 pid=$!
 fail() {
     echo "FAIL: $*" >&2

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Includes only point down: platform -> screens/levels -> app -> engine. Screens and levels
 # reach each other through screen ids (only screens/registry.cpp includes them all), and the
-# engine uses nothing but the C++ standard library, stb and itself. The binary given as $1 is
+# engine uses nothing but the C++ standard library, stb, zlib and itself. The binary given as $1 is
 # not used.
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,9 +27,9 @@ found=$(grep -rnE '#include "[^"]*(SplashScreen|Main_Screen|Level_Screen|level_[
 found=$(grep -rnE '#include "platform/' screens/ levels/ || true)
 [ -z "$found" ] || bad "screens/ or levels/ include the platform:" "$found"
 
-# Engine: standard headers (no .h), stb, and engine headers only.
-found=$(grep -rnE '#include' engine/ | grep -vE '#include <[a-z_]+>|#include <stb_[a-z_]+\.h>|#include "(engine/)?[a-z_0-9]+\.h"' || true)
-[ -z "$found" ] || bad "engine/ includes something other than the standard library, stb or itself:" "$found"
+# Engine: standard headers (no .h), stb, zlib, and engine headers only.
+found=$(grep -rnE '#include' engine/ | grep -vE '#include <[a-z_]+>|#include <stb_[a-z_]+\.h>|#include <zlib\.h>|#include "(engine/)?[a-z_0-9]+\.h"' || true)
+[ -z "$found" ] || bad "engine/ includes something other than the standard library, stb, zlib or itself:" "$found"
 
 [ "$fail" -eq 0 ] && echo "layering: includes point down"
 exit "$fail"

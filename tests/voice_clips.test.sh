@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Listen-checks of the voice, by numbers: every clip in voice/clips.txt exists and only those;
-# each is mono mp3, not silent, not clipped, as long as listed, and within 3 dB RMS of the
-# clips' median, which itself lies within 3 dB of the effects' median.
+# each is mono mp3, not silent, not clipped, and within 3 dB RMS of the clips' median, which
+# itself lies within 3 dB of the effects' median. (sox reads no gapless header, so the lengths
+# and edges are checked as the game decodes them, in tests/listen/clip_edges.py.)
 #   tests/voice_clips.test.sh [TAVRIN]    (assets from $TAVRIN_ASSETS or beside this script)
 set -u
 assets=${TAVRIN_ASSETS:-$(dirname "$0")/../assets}
@@ -61,7 +62,6 @@ awk -v m="$clips_median" -v e="$effects_median" '
         if (abs(r - m) > 3) printf "FAIL: %s RMS %s dB is more than 3 dB from the median %s\n", name, r, m
         if (pk >= -0.1 || flat > 0) printf "FAIL: %s clips (peak %s dB, flat factor %s)\n", name, pk, flat
         if (ch != 1) printf "FAIL: %s has %s channels, not 1\n", name, ch
-        if (abs(len - listed) > 0.03) printf "FAIL: %s lasts %s s, clips.txt says %s\n", name, len, listed
     }
     END { if (abs(m - e) > 3) printf "FAIL: the voice (%s dB) is more than 3 dB from the effects (%s dB)\n", m, e }
 ' "$work/clips" >"$work/report"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The web build in a real browser: builds it, serves it on a free port and plays it in headless
-# Chromium (tests/web/browser_test.cjs). The native binary given as $1 is not used.
+# Chromium (tests/web/browser_test.cjs). The native binary given as $1 draws the headless shop
+# that the browser's turned shop is compared with.
 # tests/web/webapp_test.cjs then checks it as an installable, offline web app.
 # Screenshots: build/web-test/shots/.
 set -euo pipefail
@@ -37,6 +38,11 @@ cleanup() {
 trap cleanup EXIT INT TERM
 for f in "$root"/build/web/site/*; do ln -s "$f" "$site/"; done
 ln -s "$root/assets" "$site/ref"
+# The headless shop (seed 3, $200), served at /headless/shop.png.
+mkdir -p "$site/headless/data"
+printf 'tavrin-store 1\nb isGameLaunchFirstTime 1\ni isReviewCancle 1\ni Current_Balence 200\nend\n' >"$site/headless/data/store"
+printf 'wait 5\ntap 367 234\nwait 1.1\ntap 633 297\nwait 5\nscreenshot shop.png\n' >"$site/headless/shop.qa"
+(cd "$site/headless" && TAVRIN_ASSETS="$root/assets" "$1" --headless --seed 3 --data-dir data --script shop.qa >/dev/null)
 
 py=/usr/bin/python3
 port=$("$py" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

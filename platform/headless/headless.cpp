@@ -34,6 +34,7 @@
 #include "platform/host.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "qa_script.h"
 #if TAVRIN_HAVE_SHAPER
 #include "platform/text/ft_shaper.h"
@@ -163,6 +164,26 @@ void collectTexts(eng::Node* node, std::vector<std::string>& out) {
     if (auto* label = dynamic_cast<eng::Label*>(node))
         if (label->getOpacity() > 0 && !label->getString().empty()) out.push_back(label->getString());
     for (eng::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+// Visible labels drawn smaller than their font size to keep within their maximum width, as
+// "TEXT (NN %)", in drawing order; the screen's, then the dialog's on top.
+void collectShrunk(eng::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    if (auto* label = dynamic_cast<eng::Label*>(node))
+        if (label->getOpacity() > 0 && label->getFitScale() < 1) {
+            char pct[16];
+            std::snprintf(pct, sizeof pct, " (%d %%)", int(label->getFitScale() * 100 + 0.5f));
+            out.push_back(label->getString() + pct);
+        }
+    for (eng::Node* child : node->getChildren()) collectShrunk(child, out);
+}
+
+std::vector<std::string> shrunkTexts() {
+    std::vector<std::string> out;
+    if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectShrunk(scene, out);
+    if (eng::Node* overlay = eng::Director::instance().getTopOverlay()) collectShrunk(overlay, out);
+    return out;
 }
 
 std::vector<std::string> visibleTexts() {
@@ -318,6 +339,9 @@ public:
             case Op::PrintTexts:
                 say("texts: " + join(visibleTexts(), " | "));
                 return 0;
+            case Op::PrintFit:
+                say("fit: " + join(shrunkTexts(), " | "));
+                return 0;
             case Op::PrintSounds: {
                 takeSounds();
                 say("sounds: " + join(sounds_, ", "));
@@ -384,11 +408,21 @@ private:
     // One frame of the simulated clock; none passes while the app is in the background.
     void frame() {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         if (d.isAnimating()) d.tick(kFrame);
+    }
+
+    // A landscape window shows a screen drawn sideways turned upright, as the desktop and the
+    // browser do; design points (taps, prints) stay the same.
+    void syncTurn() {
+        if (platform_) return;  // a desktop window turns for itself
+        if (eng::View* view = eng::Director::instance().getView())
+            view->setTurned(platform::presentTurned({float(width_), float(height_)}));
     }
 
     void touch(eng::TouchPhase phase, const qa::Command& c) {
         eng::Director& d = eng::Director::instance();
+        syncTurn();
         eng::Vec2 px = d.getView() ? d.getView()->designToView({c.x, c.y}) : eng::Vec2{c.x, c.y};
         d.queueTouches(phase, {{0, px}});
     }
@@ -402,6 +436,7 @@ private:
             saved = platform_->screenshot(c.text);
         } else {
             eng::SoftwareRenderer r(width_, height_);
+            syncTurn();
             eng::Director::instance().drawFrame(r);
             saved = r.savePNG(c.text);
         }
@@ -563,8 +598,18 @@ int runHeadless(const Options& options, std::vector<std::string>* screenshots, S
 
     platform::Services services;
     if (options.verbose) services.installLogSinks = &platform::logToStderr;
-    services.store = std::make_unique<posix::FileStore>(dataDir);
+    {
+        auto store = std::make_unique<posix::FileStore>(dataDir);
+        store->writeBehind();
+        store->catchSignals();
+        services.store = std::move(store);
+    }
     services.seed = options.seed;
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, false);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.installHost = [&host] { host.install(); };
     services.uninstallHost = [&host] { host.uninstall(); };
     services.review = std::move(review);

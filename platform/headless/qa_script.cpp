@@ -63,10 +63,10 @@ const std::map<std::string, Op> kPointOps = {
 const std::map<std::string, Op> kBareOps = {
     {"enter", Op::Enter}, {"background", Op::Background}, {"foreground", Op::Foreground}};
 
-const std::map<std::string, Op> kPrintOps = {{"screen", Op::PrintScreen},      {"texts", Op::PrintTexts},
-                                             {"sounds", Op::PrintSounds},      {"voice", Op::PrintVoice},
-                                             {"audio", Op::PrintAudio},        {"host", Op::PrintHost},
-                                             {"analytics", Op::PrintAnalytics}};
+const std::map<std::string, Op> kPrintOps = {{"screen", Op::PrintScreen}, {"texts", Op::PrintTexts},
+                                             {"fit", Op::PrintFit},       {"sounds", Op::PrintSounds},
+                                             {"voice", Op::PrintVoice},   {"audio", Op::PrintAudio},
+                                             {"host", Op::PrintHost},     {"analytics", Op::PrintAnalytics}};
 
 const std::map<std::string, Op> kExpectTextOps = {{"screen", Op::ExpectScreen},
                                                   {"text", Op::ExpectText},
@@ -170,7 +170,7 @@ std::string parseLine(const std::string& line, Command& cmd) {
         auto it = kPrintOps.find(w[0]);
         if (it == kPrintOps.end())
             return "print: unknown '" + w[0] +
-                   "' (screen, store KEY, texts, sounds, voice, audio, host, analytics)";
+                   "' (screen, store KEY, texts, fit, sounds, voice, audio, host, analytics)";
         if (w.size() != 1) return "print " + w[0] + " takes no argument";
         cmd.op = it->second;
         return {};

@@ -27,6 +27,7 @@ enum class Op {
     PrintScreen,
     PrintStore,  // key
     PrintTexts,
+    PrintFit,
     PrintSounds,
     PrintVoice,
     PrintAudio,

@@ -31,12 +31,14 @@
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
+#include "gl_probe.h"
 #include "letterbox.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/options.h"
 #include "platform/posix/assets_dir.h"
 #include "platform/posix/file_store.h"
+#include "platform/posix/system_language.h"
 #include "sdl_audio.h"
 #include "sdl_input.h"
 #include "sdl_renderer.h"
@@ -161,21 +163,48 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
         setWindowIcon(window_);
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!sdlRenderer_) {
+        if (!createRenderer()) {
             std::fprintf(stderr, "tavrin: cannot draw in the window: %s\n", SDL_GetError());
             return false;
         }
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
-            eng::log("desktop: drawing with SDL's %s renderer", info.name);
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
         eng::TextureCache::instance().setBudget(kWindowTextureBudget);
 
         // SDL starts with text input on; it is on only while a text box is being edited.
         SDL_StopTextInput();
         eng::textinput::setHandler(&setTextInputActive);
+        return true;
+    }
+
+    /// OpenGL on a GPU; SDL's software renderer where GL would draw on the CPU anyway (or
+    /// with --renderer software). SDL_RENDER_DRIVER, when set, chooses as it always did.
+    bool createRenderer() {
+        const bool automatic = options_.renderer.empty() && !isSet("SDL_RENDER_DRIVER");
+        std::string why = options_.renderer == "software" ? "--renderer software" : "";
+        if (automatic) why = softwareGLReason(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+        if (why.empty()) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            SDL_RendererInfo gl{};
+            if (automatic && sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &gl) == 0 &&
+                std::string(gl.name).rfind("opengl", 0) == 0) {
+                const std::string soft = softwareGLRenderer();
+                if (!soft.empty()) {
+                    why = "the GL renderer is " + soft;
+                    SDL_DestroyRenderer(sdlRenderer_);
+                    sdlRenderer_ = nullptr;
+                }
+            }
+        }
+        if (!why.empty()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdlRenderer_) return false;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+            eng::log("desktop: drawing with SDL's %s renderer%s", info.name,
+                     why.empty() ? "" : (" (" + why + ")").c_str());
         return true;
     }
 
@@ -191,16 +220,19 @@ public:
     /// The view's frame is the game's rectangle of the window (in the units of mouse events);
     /// the renderer draws into the same rectangle of its output (in pixels, which differ on a
     /// high-density screen). The window is titled with the view's name.
+    /// A landscape window shows the shop turned upright, in a 4:3 rectangle.
     void syncView() {
         if (!window_) return;
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        const SDL_Rect area = letterbox(w, h);
+        turned_ = platform::presentTurned({float(w), float(h)});
+        const SDL_Rect area = letterbox(w, h, turned_);
         input_.setGameArea(area);
         if (renderer_ && SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph) == 0)
-            renderer_->setGameArea(letterbox(pw, ph));
+            renderer_->setGameArea(letterbox(pw, ph, turned_));
         eng::View* view = eng::Director::instance().getView();
         if (!view) return;
+        view->setTurned(turned_);
         view->setFrameSize({float(area.w), float(area.h)});
         SDL_SetWindowTitle(window_, view->getViewName().c_str());
     }
@@ -214,7 +246,7 @@ public:
     /// The game's part of the window, in window units.
     eng::Size gameSize() const {
         const eng::Size w = windowSize();
-        const SDL_Rect area = letterbox(int(w.width), int(w.height));
+        const SDL_Rect area = letterbox(int(w.width), int(w.height), turned_);
         return {float(area.w), float(area.h)};
     }
 
@@ -271,6 +303,7 @@ private:
             const double dt = interactive_ ? std::clamp(t - last_, 0.0, kLongestFrame) : kScriptFrame;
             last_ = t;
             d.tick(dt);
+            if (platform::presentTurned(windowSize()) != turned_) syncView();
             draw();
         } else {
             last_ = t;  // time while the game stands still is not game time
@@ -432,6 +465,7 @@ private:
     SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     double last_ = 0, next_ = 0;
     bool started_ = false;
+    bool turned_ = false;  // the view is turned (the shop in a landscape window)
     bool quit_ = false, redraw_ = false;
     bool wantBackground_ = false, inBackground_ = false;
 };
@@ -495,9 +529,19 @@ int play(const Options& options) {
         std::fprintf(stderr, "tavrin: no home folder: the game is not saved this time\n");
         services.store = std::make_unique<eng::MemoryStore>();
     } else {
-        services.store = std::make_unique<posix::FileStore>(dataDir);
+        // Saves are written behind the frame; SDL's own signal handlers (quit) run after a
+        // signal has written them out.
+        auto store = std::make_unique<posix::FileStore>(dataDir);
+        store->writeBehind();
+        store->catchSignals();
+        services.store = std::move(store);
     }
     services.seed = options.seed ? *options.seed : std::random_device{}();
+    {
+        posix::LanguageChoice choice = posix::languageChoice(options.lang, true);
+        services.languages = std::move(choice.tags);
+        services.languageForced = choice.forced;
+    }
     services.installHost = [&desktop] { desktop.host().install(); };
     services.uninstallHost = [&desktop] { desktop.host().uninstall(); };
     auto review = std::make_unique<DesktopReview>();

@@ -12,6 +12,7 @@
 #include "app/CommanBridge.h"
 #include "app/GameDialog.h"
 #include "app/GrownUpGate.h"
+#include "app/Language.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/native.h"
@@ -39,9 +40,11 @@ void DesktopHost::showPendingExit() {
     exitAsked_ = false;
     enum { kYes, kNo };
     // Return is "Yes", Escape "No".
-    tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, kYes, kNo, [this](int answer) {
-        if (answer == kYes) quitChosen_ = true;
-    });
+    // TRANSLATORS: desktop window's question when the window is closed, and its two answers.
+    tavrin::showGameDialog(tr("Do you want to quit?"), {trc("dialog", "Yes"), trc("dialog", "No")}, kYes, kNo,
+                           [this](int answer) {
+                               if (answer == kYes) quitChosen_ = true;
+                           });
 }
 
 // --- review prompt ---------------------------------------------------------------------------
@@ -54,8 +57,10 @@ void DesktopReview::showPending() {
     if (listener_) listener_->onPromptDisplayed();
     enum { kRate, kDecline, kLater };
     // Return is "Rate it"; Escape counts as "later".
-    tavrin::showGameDialog("Do you like Tavrin?\nPlease rate it!",
-                           {"Rate it", "No, thanks", "Remind me later"}, kRate, kLater, [](int answer) {
+    // TRANSLATORS: the review question (two lines of 560 pixels at 34) and its three answers.
+    tavrin::showGameDialog(tr("Do you like Tavrin?\nPlease rate it!"),
+                           {tr("Rate it"), tr("No, thanks"), tr("Remind me later")}, kRate, kLater,
+                           [](int answer) {
                                eng::plugin::ReviewListener* l = eng::plugin::review().listener();
                                if (!l) return;
                                if (answer == kRate)

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <sstream>
+#include <tuple>
 
 #include "engine/assets.h"
 #include "engine/grapheme.h"
 #include "engine/log.h"
+#include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/utf8.h"
 #include "text_libs.h"
@@ -18,6 +20,11 @@ namespace shaping {
 namespace {
 
 constexpr int kMaxSide = 16384;
+// The picture is at most this many pixels (4 bytes each), and reaches at most this many
+// line heights above and below the line: marks stacked higher are not drawn.
+constexpr size_t kMaxPixels = size_t(4) << 20;
+constexpr float kReach = 1.0f;
+constexpr size_t kMaxCodePoints = 1024;
 
 /// The text libraries; only called once textLibs() has opened them.
 const TextLibs& lib() { return *textLibs(); }
@@ -80,14 +87,15 @@ struct Run {
 struct Placed {
     int x, y;  // top-left corner in the line, y down from the baseline
     int w, h;
-    std::vector<float> rgba;  // premultiplied, 0..1
+    std::vector<uint8_t> rgba;  // premultiplied
 };
 
 /// Box-filters a premultiplied picture down (or up) by `scale`.
-std::vector<float> resample(const std::vector<float>& src, int sw, int sh, float scale, int& dw, int& dh) {
+std::vector<uint8_t> resample(const std::vector<uint8_t>& src, int sw, int sh, float scale, int& dw,
+                              int& dh) {
     dw = std::max(1, int(std::lround(float(sw) * scale)));
     dh = std::max(1, int(std::lround(float(sh) * scale)));
-    std::vector<float> out(size_t(dw) * size_t(dh) * 4, 0);
+    std::vector<uint8_t> out(size_t(dw) * size_t(dh) * 4, 0);
     const float fx = float(sw) / float(dw), fy = float(sh) / float(dh);
     for (int y = 0; y < dh; ++y) {
         const float y0 = float(y) * fy, y1 = y0 + fy;
@@ -98,13 +106,14 @@ std::vector<float> resample(const std::vector<float>& src, int sw, int sh, float
                 const float wy = std::min(y1, float(sy + 1)) - std::max(y0, float(sy));
                 for (int sx = int(x0); sx < sw && float(sx) < x1; ++sx) {
                     const float w = wy * (std::min(x1, float(sx + 1)) - std::max(x0, float(sx)));
-                    const float* p = &src[(size_t(sy) * size_t(sw) + size_t(sx)) * 4];
-                    for (int k = 0; k < 4; ++k) acc[k] += p[k] * w;
+                    const uint8_t* p = &src[(size_t(sy) * size_t(sw) + size_t(sx)) * 4];
+                    for (int k = 0; k < 4; ++k) acc[k] += float(p[k]) * w;
                     area += w;
                 }
             }
-            float* o = &out[(size_t(y) * size_t(dw) + size_t(x)) * 4];
-            for (int k = 0; k < 4; ++k) o[k] = area > 0 ? acc[k] / area : 0;
+            uint8_t* o = &out[(size_t(y) * size_t(dw) + size_t(x)) * 4];
+            for (int k = 0; k < 4; ++k)
+                o[k] = area > 0 ? uint8_t(std::clamp(std::lround(acc[k] / area), 0L, 255L)) : 0;
         }
     }
     return out;
@@ -123,6 +132,13 @@ struct FtShaper::Impl {
     std::vector<Face*> systemFaces;                      // found on the machine so far, in order
     std::map<std::u32string, bool> systemMisses;         // clusters the machine has no font for
     int missing = 0;                                     // notdef glyphs in the last text
+    // Bitmap glyphs scaled to a size (emoji): by face, glyph, size and colour.
+    struct Scaled {
+        int w, h;
+        float left, top;
+        std::vector<uint8_t> rgba;
+    };
+    std::map<std::tuple<Face*, unsigned, float, uint32_t>, Scaled> scaled;
 
     ~Impl() {
         faces.clear();
@@ -207,13 +223,16 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     // Code points, and where each grapheme cluster starts.
     std::u32string cps;
     std::vector<size_t> clusterStarts;
-    for (size_t i = 0; i < utf8.size();) {
+    // As in the text box: a character takes at most kMaxMarks code points after its first, and
+    // the text at most kMaxCodePoints; what is beyond is not drawn.
+    for (size_t i = 0; i < utf8.size() && cps.size() < kMaxCodePoints;) {
         const size_t end = eng::grapheme::nextBoundary(utf8, i);
         clusterStarts.push_back(cps.size());
         char32_t cp;
-        for (size_t k = i; k < end;) {
+        int inCluster = 0;
+        for (size_t k = i; k < end && inCluster <= eng::TextBox::kMaxMarks;) {
             k += eng::utf8::decode(utf8, k, cp);
-            if (cp >= 0x20 && cp != 0x7F) cps.push_back(cp);
+            if (cp >= 0x20 && cp != 0x7F) cps.push_back(cp), ++inCluster;
         }
         i = end;
     }
@@ -288,7 +307,8 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     std::vector<Placed> placed;
     float pen = 0, ascent = 0, descent = 0;
     hb_buffer_t* buf = lib().hb_buffer_create();
-    const float r = float(color.r) / 255.0f, g = float(color.g) / 255.0f, b = float(color.b) / 255.0f;
+    // Glyphs farther than this from the line (marks stacked on marks) are not drawn.
+    const float reach = (kReach + 1.5f) * size;
     for (const Run& run : runs) {
         Face* face = run.face;
         if (!face) continue;
@@ -311,6 +331,17 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
             const float gx = pen + float(pos[k].x_offset) / 64.0f * face->scale;
             const float gy = -float(pos[k].y_offset) / 64.0f * face->scale;
             pen += float(pos[k].x_advance) / 64.0f * face->scale;
+            if (std::fabs(gy) > reach || gx > float(kMaxSide)) continue;  // off the picture
+            const auto key = std::make_tuple(face, info[k].codepoint, size,
+                                             uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b);
+            if (face->scale != 1) {
+                if (auto it = impl_->scaled.find(key); it != impl_->scaled.end()) {
+                    const Impl::Scaled& c = it->second;
+                    placed.push_back({int(std::lround(std::floor(gx) + (gx - std::floor(gx)) + c.left)),
+                                      int(std::lround(gy + c.top)), c.w, c.h, c.rgba});
+                    continue;
+                }
+            }
             FT_Int32 flags = FT_LOAD_COLOR | FT_LOAD_NO_HINTING;
             if (lib().FT_Load_Glyph(face->ft, info[k].codepoint, flags) != 0) continue;
             FT_GlyphSlot slot = face->ft->glyph;
@@ -327,24 +358,26 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
             Placed p;
             p.w = int(bm.width);
             p.h = int(bm.rows);
+            if (size_t(p.w) * size_t(p.h) > kMaxPixels) continue;
             p.rgba.assign(size_t(p.w) * size_t(p.h) * 4, 0);
+            const int grays = std::max(1, bm.num_grays - 1);
             for (int y = 0; y < p.h; ++y) {
                 const unsigned char* row = bm.buffer + long(y) * bm.pitch;
                 for (int x = 0; x < p.w; ++x) {
-                    float* o = &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4];
+                    uint8_t* o = &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4];
                     if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {  // premultiplied
-                        o[0] = float(row[x * 4 + 2]) / 255.0f;
-                        o[1] = float(row[x * 4 + 1]) / 255.0f;
-                        o[2] = float(row[x * 4]) / 255.0f;
-                        o[3] = float(row[x * 4 + 3]) / 255.0f;
+                        o[0] = row[x * 4 + 2];
+                        o[1] = row[x * 4 + 1];
+                        o[2] = row[x * 4];
+                        o[3] = row[x * 4 + 3];
                     } else {
-                        const float a = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                            ? float((row[x / 8] >> (7 - x % 8)) & 1)
-                                            : float(row[x]) / float(std::max(1, bm.num_grays - 1));
-                        o[0] = r * a;
-                        o[1] = g * a;
-                        o[2] = b * a;
-                        o[3] = a;
+                        const int a = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                          ? ((row[x / 8] >> (7 - x % 8)) & 1) * 255
+                                          : std::min(255, row[x] * 255 / grays);
+                        o[0] = uint8_t((color.r * a + 127) / 255);
+                        o[1] = uint8_t((color.g * a + 127) / 255);
+                        o[2] = uint8_t((color.b * a + 127) / 255);
+                        o[3] = uint8_t(a);
                     }
                 }
             }
@@ -356,6 +389,8 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
                 p.h = dh;
                 left *= face->scale;
                 topY *= face->scale;
+                if (impl_->scaled.size() >= 256) impl_->scaled.clear();
+                impl_->scaled[key] = {p.w, p.h, left, topY, p.rgba};
             }
             p.x = int(std::lround(whole + shift + left));
             p.y = int(std::lround(gy + topY));
@@ -373,9 +408,15 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
         inkTop = std::min(inkTop, p.y);
         inkBottom = std::max(inkBottom, p.y + p.h);
     }
-    const int w = std::min(kMaxSide, inkRight - inkLeft), h = std::min(kMaxSide, inkBottom - inkTop);
-    if (w <= 0 || h <= 0) return nullptr;
-    std::vector<float> acc(size_t(w) * size_t(h) * 4, 0);
+    // At most a few line heights tall, and within the pixel budget: checked before allocating.
+    inkTop = std::max(inkTop, -int(std::ceil(ascent + kReach * size)));
+    inkBottom = std::min(inkBottom, int(std::ceil(descent + kReach * size)));
+    const int h = std::min(kMaxSide, inkBottom - inkTop);
+    if (h <= 0) return nullptr;
+    const int w = int(std::min<size_t>(
+        {size_t(kMaxSide), kMaxPixels / size_t(h), size_t(std::max(0, inkRight - inkLeft))}));
+    if (w <= 0) return nullptr;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);  // premultiplied, then straight
     for (const Placed& p : placed) {
         for (int y = 0; y < p.h; ++y) {
             const int ty = p.y - inkTop + y;
@@ -383,30 +424,35 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
             for (int x = 0; x < p.w; ++x) {
                 const int tx = p.x - inkLeft + x;
                 if (tx < 0 || tx >= w) continue;
-                const float* s = &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4];
-                float* d = &acc[(size_t(ty) * size_t(w) + size_t(tx)) * 4];
-                const float keep = 1 - s[3];
-                for (int k = 0; k < 4; ++k) d[k] = s[k] + d[k] * keep;
+                const uint8_t* src = &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4];
+                uint8_t* d = &rgba[(size_t(ty) * size_t(w) + size_t(tx)) * 4];
+                const int keep = 255 - src[3];
+                for (int k = 0; k < 4; ++k) d[k] = uint8_t(std::min(255, src[k] + (d[k] * keep + 127) / 255));
             }
         }
     }
-    std::vector<uint8_t> rgba(acc.size());
-    for (size_t i = 0; i < acc.size(); i += 4) {
-        const float a = std::clamp(acc[i + 3], 0.0f, 1.0f);
-        const uint8_t plain[3] = {color.r, color.g, color.b};  // no dark fringe where it blends
-        for (int k = 0; k < 3; ++k)
-            rgba[i + size_t(k)] =
-                a > 0 ? uint8_t(std::lround(std::clamp(acc[i + size_t(k)] / a, 0.0f, 1.0f) * 255)) : plain[k];
-        rgba[i + 3] = uint8_t(std::lround(a * 255));
+    const uint8_t plain[3] = {color.r, color.g, color.b};  // no dark fringe where it blends
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const int a = rgba[i + 3];
+        int straight[3];
+        // 8 bits of a faint pixel hold its colour to about 255 / alpha: one that close to the
+        // text colour is the text colour.
+        const int slack = a > 0 ? (254 + a) / a + 1 : 255;
+        bool text = true;
+        for (int k = 0; k < 3; ++k) {
+            straight[k] = a > 0 ? std::min(255, (rgba[i + size_t(k)] * 255 + a / 2) / a) : plain[k];
+            text = text && std::abs(straight[k] - plain[k]) <= slack;
+        }
+        for (int k = 0; k < 3; ++k) rgba[i + size_t(k)] = uint8_t(text ? plain[k] : straight[k]);
     }
     return eng::Texture::createWithPixels(w, h, std::move(rgba));
 }
 
 std::vector<std::string> bundledFallbacks() {
     std::vector<std::string> out;
-    const std::string list = eng::assets::fullPath("fonts/fallback/order.txt");
-    if (list.empty()) return out;
-    std::ifstream in(list);
+    std::vector<uint8_t> bytes;
+    if (!eng::assets::read("fonts/fallback/order.txt", bytes)) return out;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();

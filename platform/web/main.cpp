@@ -40,6 +40,18 @@ EM_JS(char*, tavrin_query_param, (const char* name), {
 });
 // clang-format on
 
+// The browser's languages (navigator.languages), one a line (malloc'd).
+// clang-format off
+EM_JS(char*, tavrin_browser_languages, (), {
+    var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    var v = list.join("\n");
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    if (p) stringToUTF8(v, p, n);
+    return p;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(double, tavrin_random_seed, (), {
     var a = new Uint32Array(2);
@@ -47,6 +59,14 @@ EM_JS(double, tavrin_random_seed, (), {
     else { a[0] = Math.random() * 4294967296; a[1] = Math.random() * 4294967296; }
     return a[0] * 2097152 + (a[1] >>> 11);
 });
+// clang-format on
+
+// clang-format off
+// The page's viewport (CSS pixels), and the body class that gives the canvas the 4:3 shape of
+// the design area shown turned (index.html).
+EM_JS(double, tavrin_viewport_width, (), { return window.innerWidth; });
+EM_JS(double, tavrin_viewport_height, (), { return window.innerHeight; });
+EM_JS(void, tavrin_set_turned, (int turned), { document.body.classList.toggle("turned", !!turned); });
 // clang-format on
 
 // clang-format off
@@ -129,7 +149,20 @@ void syncCanvasSize() {
     if (gRenderer) gRenderer->setViewport(bw, bh);
 }
 
+// A landscape viewport shows the shop turned upright: the canvas takes the 4:3 shape and the
+// view turns (touches through the same turn).
+bool gTurned = false;
+void syncTurn() {
+    const bool turned =
+        platform::presentTurned({float(tavrin_viewport_width()), float(tavrin_viewport_height())});
+    if (turned == gTurned) return;
+    gTurned = turned;
+    tavrin_set_turned(turned ? 1 : 0);
+    if (eng::View* view = eng::Director::instance().getView()) view->setTurned(turned);
+}
+
 void frame() {
+    syncTurn();
     syncCanvasSize();
     eng::Director& d = eng::Director::instance();
     double now = emscripten_get_now();
@@ -180,6 +213,26 @@ uint64_t seedFromPage() {
     }
     std::free(param);
     return seed;
+}
+
+// The page address's lang=TAG (forced, as --lang), else the browser's languages.
+void languagesFromPage(platform::Services& services) {
+    if (char* param = tavrin_query_param("lang")) {
+        services.languages = {param};
+        services.languageForced = true;
+        std::free(param);
+        return;
+    }
+    if (char* list = tavrin_browser_languages()) {
+        std::string s = list;
+        std::free(list);
+        for (size_t start = 0; start < s.size();) {
+            size_t end = s.find('\n', start);
+            if (end == std::string::npos) end = s.size();
+            if (end > start) services.languages.push_back(s.substr(start, end - start));
+            start = end + 1;
+        }
+    }
 }
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
@@ -310,6 +363,7 @@ int main() {
     services.installLogSinks = &web::installLogSinks;
     services.store = std::make_unique<web::LocalStorageStore>(kStoreKey);
     services.seed = seedFromPage();
+    languagesFromPage(services);
     services.installHost = &web::installHost;
     services.review = web::makeReview();
     services.analytics = web::makeAnalytics();

@@ -30,6 +30,8 @@ SKIPPED = ["qa/*", "*.md", "fonts/fallback/*"]
 SUBSETS = {"fonts/CabinSketch-Bold.ttf": "U+0020-0040"}
 # Files that keep their name (the page's address, the worker's address, the manifest it links).
 FIXED = {"index.html", "sw.js", "manifest.webmanifest"}
+# A level's screen waits for its own pack and those before the levels, not for another level's.
+LEVEL = re.compile(r"level_[0-9]+$")
 COMPRESSED = {".html", ".js", ".wasm", ".pack", ".webmanifest", ".json", ".svg"}
 
 # Source files and the first screen that needs their assets (the launch reads its files before
@@ -95,6 +97,9 @@ def check_screens(packs, source, assets):
     pack no screen waits for may come later: they play once they are there)."""
     order = {p["screen"]: i for i, p in enumerate(packs) if p["screen"]}
     where = {f: i for i, p in enumerate(packs) for f in p["files"]}
+
+    def level(i):
+        return bool(packs[i]["screen"] and LEVEL.match(packs[i]["screen"]))
     for rel, screen in SCREEN_SOURCES.items():
         path = source / rel
         if not path.exists():
@@ -106,6 +111,9 @@ def check_screens(packs, source, assets):
             if name in where and where[name] > order[screen] and not late_sound:
                 fail(f"packs.txt: {name} (used by {screen}) is in the pack "
                      f"{packs[where[name]]['name']}, which loads after the screen's")
+            if name in where and where[name] != order[screen] and level(where[name]) and level(order[screen]):
+                fail(f"packs.txt: {name} (used by {screen}) is in the pack of another level, "
+                     f"{packs[where[name]]['name']}, which {screen} does not wait for")
 
 
 def subset_font(path, unicodes):
@@ -185,19 +193,29 @@ def main():
     ]
     put("manifest.webmanifest", (json.dumps(manifest, indent=2) + "\n").encode(), fixed=True)
 
+    # The version names the cache of the offline copy: it changes with any file, the page or
+    # the worker (the page and the worker keep their names).
     page = (web / "index.html").read_text()
+    worker = (web / "sw.js").read_text()
+    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
+    names = sorted(n for n in written.values() if n not in install_icons)
+    version = short_hash("\n".join(names + [short_hash(page.encode()), short_hash(worker.encode())]).encode())
+    site["cache"] = "tavrin-" + version
+
+    # One theme colour: the manifest's, in the page too.
+    theme = manifest["theme_color"]
+    if 'name="theme-color" content="TAVRIN_THEME"' not in page:
+        fail("index.html: no <meta name=\"theme-color\" content=\"TAVRIN_THEME\">")
+    page = page.replace("TAVRIN_THEME", theme)
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
     page = page.replace("TAVRIN_FAVICON", icons["favicon"])
     put("index.html", page.encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
-    # own copy of those) and the touch icon (only read when the page is added to a home screen);
-    # its own text changes with any of them.
-    install_icons = {icons[k] for k in ("icon-192", "icon-512", "icon-maskable-512", "apple-touch-icon")}
-    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons)
-    version = short_hash("\n".join(files).encode())
-    worker = (web / "sw.js").read_text()
+    # own copy of those), the touch icon (only read when the page is added to a home screen) and
+    # the favicon (the browser fetches and keeps that itself); its own text changes with any.
+    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons and n != icons["favicon"])
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))
     worker = worker.replace("/*TAVRIN_FILES*/[]", json.dumps(["./"] + files, indent=0))
     put("sw.js", worker.encode(), fixed=True)

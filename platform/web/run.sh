@@ -36,7 +36,7 @@ out=build/web
 # -Os code is 15 % smaller but makes a screen's start about twice as long.
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
-cmake --build "$out" --target tavrin_web_site -j "$(nproc)"
+cmake --build "$out" --target tavrin_web_site -j "${JOBS:-$(nproc)}"
 echo "web site: $PWD/$out/site/ (open index.html through a web server)"
 
 [ $build_only = 1 ] && exit 0

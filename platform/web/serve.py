@@ -6,11 +6,14 @@
   with Content-Encoding and Vary: Accept-Encoding;
 - Content-Type by extension (application/wasm for the code, application/manifest+json, ...);
 - names with a content hash (name.0123456789ab.ext) are cached for a year as immutable; the page,
-  the service worker and the manifest are revalidated on every load (no-cache).
+  the service worker and the manifest are revalidated on every load (no-cache);
+- an ETag and Last-Modified on every file, and 304 Not Modified for a request that has it;
+- HTTP/1.1 with keep-alive; a folder asked for without its trailing slash is redirected to it.
 
   serve.py [--port N] [--bind ADDR] [--quiet] DIR
 """
 import argparse
+import email.utils
 import http.server
 import os
 import re
@@ -35,6 +38,7 @@ HASHED = re.compile(r"\.[0-9a-f]{12}\.[A-Za-z0-9]+$")
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
     quiet = False
 
     def log_message(self, fmt, *args):
@@ -48,10 +52,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.respond(False)
 
     def respond(self, body):
-        path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
-        if path.endswith("/"):
-            path += "index.html"
+        parts = urllib.parse.urlsplit(self.path)
+        path = urllib.parse.unquote(parts.path)
         full = self.translate_path(path)  # drops ".." and the like: stays inside the folder
+        if not path.endswith("/") and os.path.isdir(full):
+            self.send_response(301)
+            self.send_header("Location", urllib.parse.quote(path) + "/" + ("?" + parts.query if parts.query else ""))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.endswith("/"):
+            full = os.path.join(full, "index.html")
         if not os.path.isfile(full):
             self.send_error(404, "Not found")
             return
@@ -68,10 +79,27 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(404, "Not found")
             return
         with f:
-            size = os.fstat(f.fileno()).st_size
-            self.send_response(200)
+            st = os.fstat(f.fileno())
+            size = st.st_size
+            # The validators of what is sent (each encoding is a file of its own).
+            etag = f'"{st.st_mtime_ns:x}-{size:x}{"-" + encoding if encoding else ""}"'
+            modified = email.utils.formatdate(int(st.st_mtime), usegmt=True)
+            match = self.headers.get("If-None-Match")
+            since = self.headers.get("If-Modified-Since")
+            fresh = False
+            if match is not None:
+                fresh = etag in [t.strip().removeprefix("W/") for t in match.split(",")] or match.strip() == "*"
+            elif since:
+                try:
+                    fresh = int(st.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+                except (TypeError, ValueError):
+                    fresh = False
+            self.send_response(304 if fresh else 200)
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
             self.send_header("Content-Type", TYPES.get(os.path.splitext(name)[1], "application/octet-stream"))
-            self.send_header("Content-Length", str(size))
+            if not fresh:
+                self.send_header("Content-Length", str(size))
             if encoding:
                 self.send_header("Content-Encoding", encoding)
             if os.path.isfile(full + ".br") or os.path.isfile(full + ".gz"):
@@ -82,7 +110,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.send_header("Cache-Control", "no-cache")
             self.send_header("X-Content-Type-Options", "nosniff")
             self.end_headers()
-            if body:
+            if body and not fresh:
                 self.copyfile(f, self.wfile)
 
 

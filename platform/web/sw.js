@@ -2,14 +2,63 @@
 // The game's service worker: keeps every file of one version in a cache of its own, so the game
 // starts without a network after one visit. A new version installs in the background and takes
 // over at the next launch (never while a game is open); the saved game is not touched.
+//
+// A file whose name holds a content hash (name.0123456789ab.ext: the first 12 hex digits of the
+// SHA-256 of its bytes) is checked against it before it is cached and again when it is served
+// from the cache: a copy that differs is fetched again, so a damaged copy heals itself.
 'use strict';
 const VERSION = "TAVRIN_VERSION";
 const FILES = /*TAVRIN_FILES*/[];
 const PREFIX = 'tavrin-';
 const CACHE = PREFIX + VERSION;
+const HASHED = /\.([0-9a-f]{12})\.[A-Za-z0-9]+$/;
+
+const scope = new URL(self.registration.scope);
+const known = new Set(FILES.map((f) => new URL(f, scope).href));
+
+async function sha12(buffer) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
+  return Array.from(digest.slice(0, 6), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// Whether a response holds the bytes its URL names (always, for a name without a hash).
+async function sound(url, response) {
+  if (!response || !response.ok) return false;
+  const m = HASHED.exec(new URL(url).pathname);
+  if (!m) return true;
+  return (await sha12(await response.clone().arrayBuffer())) === m[1];
+}
+
+// A file from the network, checked. Hashed files may come from the browser's HTTP cache (their
+// bytes never change), and so may the page when it is this version's (it names this cache):
+// what the browser has just downloaded does not cross the network again, on any host.
+async function fetchChecked(url) {
+  const hashed = HASHED.test(new URL(url).pathname);
+  if (url === scope.href) {
+    for (const page of [url, new URL('index.html', scope).href]) {
+      const held = await fetch(page, { cache: 'force-cache' }).catch(() => null);
+      if (held && held.ok && (await held.clone().text()).includes('"cache":"' + CACHE + '"')) return held;
+    }
+    return fetch(url, { cache: 'no-cache' });
+  }
+  for (const mode of hashed ? ['force-cache', 'reload'] : ['no-cache']) {
+    const response = await fetch(url, { cache: mode });
+    if (await sound(url, response)) return response;
+  }
+  throw new Error(url + ': the download does not match its name');
+}
+
+// The page may already have put what it downloaded into this version's cache (checked):
+// only what is missing or damaged is fetched.
+async function fill(cache, url) {
+  const have = await cache.match(url);
+  if (await sound(url, have)) return;
+  await cache.put(url, await fetchChecked(url));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+  event.waitUntil(caches.open(CACHE).then((cache) =>
+      Promise.all(FILES.map((f) => fill(cache, new URL(f, scope).href)))));
 });
 
 // Only now, with no page of the old version open, the old caches go.
@@ -18,8 +67,24 @@ self.addEventListener('activate', (event) => {
       keys.filter((k) => k.startsWith(PREFIX) && k !== CACHE).map((k) => caches.delete(k)))));
 });
 
-const scope = new URL(self.registration.scope);
-const known = new Set(FILES.map((f) => new URL(f, scope).href));
+// Cached files found sound since this worker started (each is checked once per start).
+const checked = new Set();
+
+async function serve(request, key) {
+  const cache = await caches.open(CACHE);
+  const hit = await cache.match(key);
+  if (hit && checked.has(key)) return hit;
+  if (await sound(key, hit)) {
+    checked.add(key);
+    return hit;
+  }
+  if (hit) console.warn('tavrin: the offline copy of ' + key + ' is damaged; fetching it again');
+  const fresh = await fetchChecked(key).catch(() => null);
+  if (!fresh) return fetch(request);
+  await cache.put(key, fresh.clone());
+  checked.add(key);
+  return fresh;
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -31,6 +96,5 @@ self.addEventListener('fetch', (event) => {
   if (request.mode === 'navigate' && (key === scope.href || key === new URL('index.html', scope).href))
     key = scope.href;
   if (!known.has(key)) return;
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(key)).then(
-      (hit) => hit || fetch(request)));
+  event.respondWith(serve(request, key));
 });

@@ -23,8 +23,9 @@ EM_JS(int, tavrin_screen_files_ready, (const char* screen), {
 // clang-format on
 
 // The page's Back button: a history entry of our own (added during a tap or key, so browsers
-// keep it) is taken back by the button, and that is the game's Back key. After the player quit
-// or another tab took over, Back leaves the page as usual.
+// keep it) is taken back by the button, and that is the game's Back key; the entry is put back
+// at once, so Backs in a row stay in the game (each one its Back key, the main menu's asking
+// to quit). After the player quit or another tab took over, Back leaves the page as usual.
 // clang-format off
 EM_JS(void, tavrin_history_setup, (), {
     if (!window.history || !history.pushState) return;
@@ -35,6 +36,7 @@ EM_JS(void, tavrin_history_setup, (), {
     ["pointerdown", "touchstart", "keydown"].forEach(function(t) { window.addEventListener(t, mark, true); });
     window.addEventListener("popstate", function() {
         if (Module.tavrinStopped || (history.state && history.state.tavrin)) return;
+        mark();
         _tavrin_web_history_back();
     });
 });
@@ -61,6 +63,9 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_history_back() {
     d.queueKey(eng::KEY_BACK, true);
     d.queueKey(eng::KEY_BACK, false);
 }
+
+/// The page has put a pack's files into the file system: lookups made before see them now.
+EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { eng::assets::refresh(); }
 
 /// Another tab takes the game: save, stop the frames and the sound. The page shows its notice.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {

@@ -4,9 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/assets.h"
 
 // The audio state lives in Module.tavrinAudio: the context, the two gain nodes, decoded
 // buffers by path (a promise of the AudioBuffer, or of null when it cannot be decoded), and
@@ -47,11 +47,22 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.load = function(path, bytes) {
         if (A.buffers.has(path)) return;
+        // A sound that cannot be decoded is said once and then stays silent (the callback
+        // and the promise the call returns both report it: the promise's is caught).
         var p = new Promise(function(resolve) {
-            A.ctx.decodeAudioData(bytes, resolve, function() {
-                console.warn("tavrin: cannot decode " + path);
+            var failed = false;
+            var fail = function() {
+                if (failed) return;
+                failed = true;
+                console.warn("tavrin: cannot decode " + path + "; it stays silent");
                 resolve(null);
-            });
+            };
+            try {
+                var r = A.ctx.decodeAudioData(bytes, resolve, fail);
+                if (r && r.catch) r.catch(fail);
+            } catch (e) {
+                fail();
+            }
         });
         A.buffers.set(path, p);
         var m = A.music, gen = m.gen;
@@ -256,8 +267,8 @@ namespace {
 // Hands the file to the decoder once; later calls find it known.
 void ensureLoaded(const std::string& path) {
     if (tavrin_audio_known(path.c_str())) return;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    eng::assets::readPath(path, bytes);
     if (bytes.empty()) return;
     tavrin_audio_load(path.c_str(), bytes.data(), int(bytes.size()));
 }

@@ -10,6 +10,7 @@
 #include "app/CommanBridge.h"
 #include "app/GameDialog.h"
 #include "app/GrownUpGate.h"
+#include "app/Language.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -75,8 +76,9 @@ public:
     void showPrompt(bool /*force*/) override {
         eng::log("review prompt shown");
         if (listener_) listener_->onPromptDisplayed();
-        tavrin::showGameDialog("Do you like Tavrin?\nTell us in a review!",
-                               {"Rate it", "Later", "No, thanks"}, 0, 1, &answered);
+        // TRANSLATORS: the browser game's review question (two lines of 560 pixels at 34) and answers.
+        tavrin::showGameDialog(tr("Do you like Tavrin?\nTell us in a review!"),
+                               {tr("Rate it"), tr("Later"), tr("No, thanks")}, 0, 1, &answered);
     }
 
     static void answered(int choice) {
@@ -139,9 +141,11 @@ void installHost() {
         return int64_t(0);  // no ads on the web
     });
     eng::native::registerStaticMethod(AppActivityClassName, "showExitPop", "()V", [] {
-        tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, 0, 1, [](int answer) {
-            if (answer == 0) quitGame();
-        });
+        // TRANSLATORS: the browser game's question on Back, and its two answers.
+        tavrin::showGameDialog(tr("Do you want to quit?"), {trc("dialog", "Yes"), trc("dialog", "No")}, 0, 1,
+                               [](int answer) {
+                                   if (answer == 0) quitGame();
+                               });
         return int64_t(0);
     });
 }

@@ -3,6 +3,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -85,13 +86,21 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
         warnOnce("this browser offers no local storage");
         return;
     }
-    if (eng::parseStoreText(text, values_)) {
-        lastText_ = text;
-        base_ = values_;
-        return;
+    eng::StoreText read;
+    const bool isStore = text.size() <= (size_t(16) << 20) && eng::readStoreText(text, read);
+    if (isStore) {
+        values_ = read.values;
+        foreign_ = read.foreign;
+        version_ = read.version;
+        if (read.skipped == 0) {
+            lastText_ = text;
+            base_ = values_;
+            return;
+        }
+    } else {
+        values_.clear();
     }
-
-    values_.clear();
+    // A copy of the entry as it was; the lines that could be read are kept (and saved now).
     for (int n = 1; n < 1000; ++n) {
         std::string aside = key_ + ".unreadable-" + std::to_string(n);
         std::string existing;
@@ -100,9 +109,19 @@ LocalStorageStore::LocalStorageStore(std::string key) : key_(std::move(key)) {
         if (taken < 0) break;
         if (tavrin_ls_set(aside.c_str(), text.c_str()) == 1) {
             quarantined_ = aside;
-            std::fprintf(stderr,
-                         "tavrin: cannot read the saved game \"%s\"; kept it as \"%s\" and starting afresh\n",
-                         key_.c_str(), aside.c_str());
+            if (isStore) {
+                std::fprintf(stderr,
+                             "tavrin: %d line%s of the saved game \"%s\" could not be read and %s left out; "
+                             "the entry as it was is kept as \"%s\"\n",
+                             read.skipped, read.skipped == 1 ? "" : "s", key_.c_str(),
+                             read.skipped == 1 ? "is" : "are", aside.c_str());
+                write();  // the lines read, in place of the entry kept aside
+            } else {
+                std::fprintf(
+                    stderr,
+                    "tavrin: cannot read the saved game \"%s\"; kept it as \"%s\" and starting afresh\n",
+                    key_.c_str(), aside.c_str());
+            }
             return;
         }
         break;
@@ -130,8 +149,11 @@ void LocalStorageStore::syncFromStorage() {
     if (blocked_) return;
     std::string text;
     if (readEntry(key_, text) != 1 || text == lastText_) return;
-    std::map<std::string, Value> theirs;
-    if (!eng::parseStoreText(text, theirs)) return;  // not ours to read: the next save replaces it
+    eng::StoreText read;
+    if (!eng::readStoreText(text, read)) return;  // not ours to read: the next save replaces it
+    std::map<std::string, Value>& theirs = read.values;
+    foreign_ = std::move(read.foreign);
+    version_ = std::max(version_, read.version);
     std::map<std::string, Value> merged = theirs;
     auto changedHere = [this](const std::string& k) {
         auto mine = values_.find(k), was = base_.find(k);
@@ -140,7 +162,7 @@ void LocalStorageStore::syncFromStorage() {
         return mine->second != was->second;
     };
     for (const auto& [k, v] : values_)
-        if (changedHere(k)) merged[k] = v;
+        if (changedHere(k) || !theirs.count(k)) merged[k] = v;  // a line theirs lacks is not a removal
     for (const auto& [k, v] : base_)
         if (!values_.count(k)) merged.erase(k);  // removed here
     values_ = std::move(merged);
@@ -150,8 +172,13 @@ void LocalStorageStore::syncFromStorage() {
 
 bool LocalStorageStore::flush() {
     if (blocked_) return false;
+    if (values_ == base_ && persistent_) return true;  // nothing changed here since the last read or save
     syncFromStorage();
-    const std::string text = eng::serializeStoreText(values_);
+    return write();
+}
+
+bool LocalStorageStore::write() {
+    const std::string text = eng::serializeStoreText(values_, foreign_, version_);
     if (tavrin_ls_set(key_.c_str(), text.c_str()) != 1) {
         persistent_ = false;
         warnOnce("the browser refused to store it");

@@ -13,8 +13,10 @@ namespace web {
 
 class LocalStorageStore : public eng::Store {
 public:
-    /// Reads the entry `key`. An entry that cannot be parsed is copied to `key`.unreadable-N
-    /// and the store starts empty; if it cannot be copied, it is never written over.
+    /// Reads the entry `key` as far as it can (eng::readStoreText): lines that cannot be read
+    /// are left out, and the entry as it was is copied to `key`.unreadable-N first (an entry
+    /// that is no store at all: the store starts empty); if it cannot be copied, it is never
+    /// written over. A newer store's unknown lines are written back as they stand.
     explicit LocalStorageStore(std::string key);
     bool flush() override;
     /// Reads in what another tab wrote: its values win for every key this tab did not change
@@ -29,6 +31,8 @@ public:
 
 private:
     void warnOnce(const std::string& what);
+    /// Writes the values to the entry; false if the browser refused.
+    bool write();
     std::string key_, quarantined_;
     std::string lastText_;               // the entry as last read or written here
     std::map<std::string, Value> base_;  // the values it holds

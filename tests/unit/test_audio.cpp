@@ -178,10 +178,22 @@ TEST_F(Voice, ANewPhraseCutsTheOldAndSpeakAfterWaits) {
     audio.update(0.1);
     audio.speak({"thousand"});  // "two" is never said
     audio.speakAfter({"hello"});
-    EXPECT_EQ(framesUntilSilent(), 48);  // 0.3 + 0.5 s
-    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"hello", "thousand", "hello"}));
+    EXPECT_EQ(framesUntilSilent(), 75);  // 0.3 s, the pause of 0.45 s, 0.5 s
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"hello", "thousand", "...", "hello"}));
     audio.speakAfter({"two"});  // silent voice: at once
     EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"two"}));
+}
+
+TEST_F(Voice, APauseIsSilentAndNeverStartsOrEndsAPhrase) {
+    audio.setBackend(std::make_unique<FakeBackend>(calls));
+    calls.log.clear();
+    audio.speak({"...", "two", "...", "...", "nobody", "...", "thousand", "..."});
+    EXPECT_EQ(framesUntilSilent(), 60);  // 0.25 + 0.45 + 0.3 s
+    EXPECT_EQ(audio.takeSpokenClips(), (std::vector<std::string>{"two", "...", "thousand"}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"voice " + path("two"), "duck on",
+                                                   "voice " + path("thousand"), "duck off"}));
+    audio.speak({"...", "nobody"});  // only a pause: nothing to say
+    EXPECT_FALSE(audio.isSpeaking());
 }
 
 TEST_F(Voice, UnknownClipsAreLeftOutAndAnEmptyPhraseCutsNothing) {

@@ -80,14 +80,18 @@ TEST_F(FontLookup, ResolvesAliasesFilesAndTheDefault) {
         EXPECT_EQ(fonts::resolve(c.name), path(c.expected)) << "font '" << c.name << "'";
 }
 
-TEST_F(FontLookup, ReadsTheAliasTableAgainWhenItChanges) {
+// Lookups are cached: the table is read again when the asset reader is told files changed.
+TEST_F(FontLookup, ReadsTheAliasTableAgainAfterARefresh) {
     write("fonts/A.ttf", "a");
     write("fonts/B.ttf", "b");
     write("fonts/aliases.txt", "default = A.ttf\n");
     EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));
     write("fonts/aliases.txt", "Arial = B.ttf\ndefault = A.ttf\n");
+    EXPECT_EQ(fonts::resolve("Arial"), path("fonts/A.ttf"));  // not looked at again
+    assets::refresh();
     EXPECT_EQ(fonts::resolve("Arial"), path("fonts/B.ttf"));
     fs::remove(dir_ / "fonts/aliases.txt");
+    assets::refresh();
     EXPECT_EQ(fonts::resolve("Arial"), "");
     EXPECT_EQ(fonts::resolve("A.ttf"), path("fonts/A.ttf"));
 }
@@ -294,4 +298,28 @@ TEST_F(BundledFonts, GlyphsAreTintedByTheLabelColourWhenDrawn) {
     EXPECT_EQ(l->getColor(), (Color3B{0, 0, 255}));
 }
 
+}  // namespace
+
+namespace {
+// A text wider than its label's maximum is drawn smaller, whole and in proportion; a text that
+// fits is left at its size; taking the limit away gives the full size back.
+TEST_F(BundledFonts, MaxWidthShrinksOnlyWhatDoesNotFit) {
+    Label* l = Label::createWithSystemFont("Please Take Your Receipt!", "Arial", 30);
+    ASSERT_NE(l, nullptr);
+    const Size full = l->getContentSize();
+    ASSERT_GT(full.width, 100);
+    l->setMaxWidth(full.width + 1);
+    EXPECT_EQ(l->getContentSize().width, full.width);
+    EXPECT_EQ(l->getFitScale(), 1.0f);
+    l->setMaxWidth(100);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 100);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, full.height * 100 / full.width);
+    EXPECT_FLOAT_EQ(l->getFitScale(), 100 / full.width);
+    l->setString("Hi");
+    EXPECT_LT(l->getContentSize().width, 100);
+    EXPECT_EQ(l->getFitScale(), 1.0f);
+    l->setString("Please Take Your Receipt!");
+    l->setMaxWidth(0);
+    EXPECT_EQ(l->getContentSize().width, full.width);
+}
 }  // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The card level's keys, seen where a QA script cannot look: which taps squeeze a key and
 // which play a sound (a script can only see sounds that did play).
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/sprite.h"
+#include "engine/textbox.h"
 #include "levels/level_1.h"
 #include "screen_fixture.h"
 
@@ -47,22 +49,46 @@ protected:
     static constexpr Key kDigit1{1, 130, 660}, kDigit2{2, 260, 660};
 };
 
-TEST_F(CardLevelTest, ATapInsideTheLockGetsNoSqueezeAndNoSound) {
+TEST_F(CardLevelTest, ATapInsideTheLockIsKeptAndEnteredWhenTheLockEnds) {
     toPinPage();
     tap(kDigit1.x, kDigit1.y);
     EXPECT_EQ(sounds(), std::vector<std::string>{"atm_pin_beep.mp3"});
     EXPECT_TRUE(squeezed(1));
 
     wait(0.2);
-    tap(kDigit2.x, kDigit2.y);
+    tap(kDigit2.x, kDigit2.y);  // inside the lock: kept, nothing yet
     EXPECT_TRUE(sounds().empty());
     EXPECT_FALSE(squeezed(2));
     EXPECT_FALSE(Store::instance().getBoolForKey("Pssword_bool_2"));
 
-    wait(0.3);  // 0.5 s after the first tap the lock is over
-    tap(kDigit2.x, kDigit2.y);
+    wait(0.3);  // 0.5 s after the first tap the lock is over: the kept tap is entered
     EXPECT_EQ(sounds(), std::vector<std::string>{"atm_pin_beep.mp3"});
     EXPECT_TRUE(squeezed(2));
+    EXPECT_TRUE(Store::instance().getBoolForKey("Pssword_bool_2"));
+    wait(0.6);
+    EXPECT_TRUE(sounds().empty());  // entered once
+    EXPECT_FALSE(Store::instance().getBoolForKey("Pssword_bool_3"));
+}
+
+TEST_F(CardLevelTest, TheNameBoxTakesTapsAroundItOnTheCard) {
+    struct Case {
+        float y;
+        bool edits;
+    } cases[] = {{402, true}, {360, true}, {444, true}, {354, false}, {450, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        director().reset();
+        SetUp();
+        tap(384, c.y);
+        TextBox* box = nullptr;
+        std::function<void(Node*)> find = [&](Node* n) {
+            if (auto* b = dynamic_cast<TextBox*>(n)) box = b;
+            for (Node* child : n->getChildren()) find(child);
+        };
+        find(director().getRunningScene());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isEditing(), c.edits);
+    }
 }
 
 TEST_F(CardLevelTest, KeysWithoutAFunctionAndAnEarlyConfirmOnlySqueeze) {

@@ -281,22 +281,25 @@ TEST_F(ShopTest, NoticeGrowsInHalfASecondAndCancelShrinksItFromHalfASecondToOne)
     EXPECT_EQ(balance(), 60);
 }
 
-TEST_F(ShopTest, TouchesThatMustNotAnswerPlayNothing) {
+// Touches that must not act: nothing happens, except that a button or item the lock holds off
+// answers with the soft sound.
+TEST_F(ShopTest, TouchesThatMustNotActDoNothing) {
     struct Case {
         const char* name;
         int balance;
         bool unlocked;
         bool openNotice;  // touch a too-dear item first
         Vec2 at;
+        bool answered;
     };
     const Case cases[] = {
-        {"hidden back at shop 1", 100, true, false, {52, 948}},
-        {"an empty spot", 100, true, false, {700, 500}},
-        {"next in the start lock", 100, false, false, {59, 150}},
-        {"an item in the start lock", 100, false, false, {574, 711}},
-        {"next behind the notice", 60, true, true, {59, 150}},
-        {"home behind the notice", 60, true, true, {720, 974}},
-        {"an item behind the notice", 60, true, true, {574, 711}},
+        {"hidden back at shop 1", 100, true, false, {52, 948}, false},
+        {"an empty spot", 100, true, false, {700, 500}, false},
+        {"next in the start lock", 100, false, false, {59, 150}, true},
+        {"an item in the start lock", 100, false, false, {574, 711}, true},
+        {"next behind the notice", 60, true, true, {59, 150}, false},
+        {"home behind the notice", 60, true, true, {720, 974}, false},
+        {"an item behind the notice", 60, true, true, {574, 711}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +312,8 @@ TEST_F(ShopTest, TouchesThatMustNotAnswerPlayNothing) {
             sounds();
         }
         tap(c.at);
-        EXPECT_TRUE(sounds().empty());
+        EXPECT_EQ(sounds(),
+                  c.answered ? std::vector<std::string>{"soft_tap.mp3"} : std::vector<std::string>{});
         EXPECT_EQ(screen()->getChildByTag(level_2::kDragTag), nullptr);
         EXPECT_FALSE(director().isInTransition());
         EXPECT_EQ(noticeLayer()->getScale(), c.openNotice ? 1 : 0);
@@ -364,7 +368,8 @@ TEST_F(ShopTest, CancelledDragTakesTheCopyAwayUnpaidAndUnlocksHalfASecondLater) 
     wait(0.45);
     sounds();
     tap({574, 711});
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"soft_tap.mp3"});  // still locked: only answered
+    EXPECT_EQ(screen()->getChildByTag(level_2::kDragTag), nullptr);
     wait(0.05);
     touch(TouchPhase::Began, {574, 711});
     EXPECT_NE(screen()->getChildByTag(level_2::kDragTag), nullptr);

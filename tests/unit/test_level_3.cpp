@@ -2,6 +2,8 @@
 // The cash machine where a QA script cannot look: sprite opacities, positions and rotation to
 // the frame (card, card in the slot, arrow), the colour of the wrong-PIN message and the fade
 // of each way out.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -234,6 +236,72 @@ TEST_F(CashMachineTest, WrongPinTurnsTheTopLabelsRedAndClearTurnsThemWhite) {
     EXPECT_EQ(value->getString(), "0");
     EXPECT_EQ(title->getColor(), Color3B::white());
     EXPECT_EQ(value->getColor(), Color3B::white());
+}
+
+TEST_F(CashMachineTest, WrongPinPulsesTheClearKeyUntilItIsPressed) {
+    Sprite* clear = nullptr;
+    for (Node* layer : screen()->getChildren())
+        for (Node* n : layer->getChildren())
+            if (auto* k = dynamic_cast<Sprite*>(n); k && k->getFileName() == "14.png") clear = k;
+    ASSERT_TRUE(clear);
+    typePin(1, 2, 3, 4);
+    float least = 10, most = 0;
+    for (int f = 0; f < 60; ++f) {
+        frames(1);
+        least = std::min(least, clear->getScaleX());
+        most = std::max(most, clear->getScaleX());
+    }
+    EXPECT_FLOAT_EQ(least, 1.0f);
+    EXPECT_NEAR(most, 1.12f, 0.01f);  // gently larger, and back
+    key(14);
+    wait(1.0);
+    EXPECT_FLOAT_EQ(clear->getScaleX(), 1.0f);
+    wait(1.0);
+    EXPECT_FLOAT_EQ(clear->getScaleX(), 1.0f);
+}
+
+TEST_F(CashMachineTest, CardInTheSlotWigglesWhenTappedAndStaysIn) {
+    tapCard();
+    wait(2.0);
+    sounds();
+    const Vec2 before = cardInSlot()->getPosition();
+    tap(660, 560);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"soft_tap.mp3"});
+    float turned = 0;
+    for (int f = 0; f < 20; ++f) {
+        frames(1);
+        turned = std::max(turned, std::fabs(cardInSlot()->getRotation()));
+    }
+    EXPECT_GT(turned, 3.0f);
+    EXPECT_FLOAT_EQ(cardInSlot()->getRotation(), 0.0f);
+    EXPECT_EQ(cardInSlot()->getPosition(), before);
+    EXPECT_EQ(cardOutside()->getOpacity(), 0);
+}
+
+// The display's texts take their part of the glass: a tap far from the words still chooses.
+TEST_F(CashMachineTest, MenuRowsAmountsAndAnswersTakeTheirPartOfTheDisplay) {
+    typePin(0, 0, 0, 0);
+    wait(2.2);
+    Label* withdraw = labelAt(295, 610);
+    Label* thousand = labelAt(180, 510);
+    ASSERT_TRUE(withdraw && thousand && withdraw->isVisible());
+    tap(505, 590);  // the right end of the "withdraw Cash" row, 20 below its words
+    EXPECT_FALSE(withdraw->isVisible());
+    wait(2.3);
+    ASSERT_TRUE(thousand->isVisible());
+    sounds();
+    tap(100, 472);  // the far corner of the cell of "1000"
+    EXPECT_EQ(sounds(), std::vector<std::string>{"click.mp3"});
+    EXPECT_FALSE(thousand->isVisible());
+}
+
+TEST_F(CashMachineTest, YesTakesTheLeftHalfOfItsRow) {
+    toAnotherTransaction();
+    Label* yes = labelAt(205, 560);
+    ASSERT_TRUE(yes && yes->isVisible());
+    tap(290, 525);  // beside and below "Yes", short of the middle
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_TRUE(is<level_3>(nextScreen()));
 }
 
 TEST_F(CashMachineTest, EachNoteKeepsItsFifthPictureOnceOut) {

@@ -86,7 +86,7 @@ TEST_F(OverlayTest, GateAsksAMultiplicationAGrownUpKnows) {
     const std::vector<std::string> texts = overlayTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Ask a grown-up:"), texts.end());
     const auto [a, b] = question();
-    EXPECT_TRUE(a >= 6 && a <= 9 && b >= 6 && b <= 9) << a << " x " << b;
+    EXPECT_TRUE(a >= 12 && a <= 19 && b >= 3 && b <= 9) << a << " x " << b;
 }
 
 TEST_F(OverlayTest, GateOpensOnlyForTheRightAnswer) {
@@ -157,6 +157,44 @@ TEST_F(OverlayTest, GateOpensOnlyForTheRightAnswer) {
         EXPECT_EQ(outcome, c.outcome);
     }
     EXPECT_TRUE(sceneTouches.empty()) << sceneTouches.front();
+}
+
+TEST_F(OverlayTest, ThreeWrongAnswersCloseTheGateForAMinute) {
+    auto has = [this](const std::string& text) {
+        const std::vector<std::string> t = overlayTexts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    };
+    for (int i = 0; i < 3; ++i) {
+        showGate();
+        const auto [a, b] = question();
+        type(std::to_string(a * b + 1));
+        press('K');
+    }
+    EXPECT_EQ(outcome, "failedfailedfailed");
+    EXPECT_NEAR(tavrin::grownUpGateClosedFor(), 60, 0.1);
+    outcome.clear();
+    showGate();
+    EXPECT_TRUE(has("Ask a grown-up:"));
+    EXPECT_TRUE(has("Try again in 60 seconds"));
+    type("1");  // no question: keys do nothing
+    press('K');
+    EXPECT_EQ(outcome, "");
+    wait(59);
+    EXPECT_TRUE(has("Try again in 1 second"));
+    wait(1);
+    const auto [a, b] = question();  // the time is up: a question in its place
+    type(std::to_string(a * b));
+    press('K');
+    EXPECT_EQ(outcome, "passed");
+    // A right answer starts the count of wrong ones again.
+    for (int i = 0; i < 2; ++i) {
+        outcome.clear();
+        showGate();
+        const auto [c, d] = question();
+        type(std::to_string(c * d + 1));
+        press('K');
+    }
+    EXPECT_EQ(tavrin::grownUpGateClosedFor(), 0);
 }
 
 TEST_F(OverlayTest, GateWaitsForAnAnswerAndIgnoresTapsBesideItsKeys) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameDialog.h"
 #include "app/ReadAloud.h"
+#include "app/SayAgainButton.h"
 #include "app/ScreenFrame.h"
 #include "app/StoreKeys.h"
 #include "engine/assets.h"
@@ -36,30 +38,31 @@ protected:
 
 }  // namespace
 
-TEST_F(ReadAloud, NumbersAreJoinedFromWordClipsThatAllExist) {
+TEST_F(ReadAloud, NumbersAreJoinedFromPiecesThatAllExist) {
     struct Case {
         long long n;
         Phrase words;
     };
     const Case cases[] = {
-        {0, {"zero"}},
-        {7, {"seven"}},
-        {13, {"thirteen"}},
-        {20, {"twenty"}},
-        {45, {"forty", "five"}},
-        {100, {"one", "hundred"}},
-        {115, {"one", "hundred", "fifteen"}},
-        {2000, {"two", "thousand"}},
-        {2500, {"two", "thousand", "five", "hundred"}},
-        {10090, {"ten", "thousand", "ninety"}},
-        {1000000, {"one", "million"}},
-        {-100, {"minus", "one", "hundred"}},
-        {2147483647,
-         {"two", "billion", "one", "hundred", "forty", "seven", "million", "four", "hundred", "eighty",
-          "three", "thousand", "six", "hundred", "forty", "seven"}},
+        {0, {"0"}},
+        {7, {"7"}},
+        {13, {"13"}},
+        {20, {"20"}},
+        {45, {"45"}},
+        {100, {"100"}},
+        {115, {"100", "15"}},
+        {2000, {"2", "thousand"}},
+        {2500, {"2", "thousand", "500"}},
+        {10090, {"10", "thousand", "90"}},
+        {1000000, {"1", "million"}},
+        {1000001, {"1", "million", "1"}},
+        {-100, {"minus", "100"}},
+        {2147483647, {"2", "billion", "100", "47", "million", "400", "83", "thousand", "600", "47"}},
         {-2147483648ll,
-         {"minus", "two", "billion", "one", "hundred", "forty", "seven", "million", "four", "hundred",
-          "eighty", "three", "thousand", "six", "hundred", "forty", "eight"}},
+         {"minus", "2", "billion", "100", "47", "million", "400", "83", "thousand", "600", "48"}},
+        {-9223372036854775807ll - 1,
+         {"minus", "9", "billion", "200", "23", "million", "300", "72", "thousand", "36", "billion", "800",
+          "54", "million", "700", "75", "thousand", "800", "8"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(readAloud::number(c.n), c.words) << c.n;
@@ -67,9 +70,12 @@ TEST_F(ReadAloud, NumbersAreJoinedFromWordClipsThatAllExist) {
         said.pop_back();
         EXPECT_EQ(sayAll(readAloud::dollars(c.n)), readAloud::join({said, {"dollars"}})) << c.n;
     }
-    EXPECT_EQ(readAloud::dollars(1), (Phrase{"one", "dollar"}));
-    EXPECT_EQ(readAloud::dollarsIn("$2500"), (Phrase{"two", "thousand", "five", "hundred", "dollars"}));
-    EXPECT_EQ(readAloud::dollarsIn("PIN Code"), (Phrase{"zero", "dollars"}));
+    EXPECT_EQ(readAloud::dollars(1), (Phrase{"1", "dollar"}));
+    EXPECT_EQ(readAloud::dollars(-1), (Phrase{"minus", "1", "dollar"}));
+    EXPECT_EQ(readAloud::dollarsIn("$2500"), (Phrase{"2", "thousand", "500", "dollars"}));
+    EXPECT_EQ(readAloud::dollarsIn("PIN Code"), (Phrase{"0", "dollars"}));
+    EXPECT_EQ(readAloud::digits("1 0 9"), (Phrase{"1", "...", "0", "...", "9"}));
+    EXPECT_TRUE(readAloud::digits("PIN").empty());
 }
 
 TEST_F(ReadAloud, AMissingSwitchIsOnAndOffSaysNothing) {
@@ -112,11 +118,68 @@ TEST_F(ReadAloud, ShownTextsAreSaidOnceAsTheyComeUpTogether) {
     watch.look();
     EXPECT_EQ(spoken(), (std::vector<std::string>{"choose_option"}));  // one phrase, said once
     for (int i = 0; i < 600 && audio().isSpeaking(); ++i) audio().update(1.0 / 60);
-    EXPECT_EQ(spoken(), (std::vector<std::string>{"one", "hundred", "dollars"}));
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"...", "100", "dollars"}));
 
     title->setVisible(false);
     watch.look();
     title->setVisible(true);
     watch.look();
     EXPECT_EQ(spoken(), (std::vector<std::string>{"choose_option"}));  // shown again: said again
+}
+
+TEST_F(ReadAloud, SayAgainRepeatsTheLastPromptWhole) {
+    readAloud::say({"take_card"});
+    readAloud::sayAfter(readAloud::dollars(500));
+    for (int i = 0; i < 600 && audio().isSpeaking(); ++i) audio().update(1.0 / 60);
+    spoken();
+    readAloud::sayAgain();  // the last prompt: the amount queued after the card
+    EXPECT_EQ(sayAll({}), (std::vector<std::string>{"500", "dollars"}));  // (nothing new said)
+    readAloud::sayName("atm");
+    spoken();
+    readAloud::sayAgain();
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"atm"}));
+    readAloud::setOn(false);
+    readAloud::sayAgain();
+    EXPECT_TRUE(spoken().empty());
+    readAloud::setOn(true);
+}
+
+TEST_F(ReadAloud, TheQuitQuestionIsSaidOtherDialogsAreNot) {
+    EXPECT_EQ(readAloud::forMessage("Do you want to quit?"), (Phrase{"want_to_quit"}));
+    EXPECT_TRUE(readAloud::forMessage("Are you sure?\nThis cannot be undone.").empty());
+    EXPECT_TRUE(audio().hasVoiceClip("want_to_quit"));
+    runLayer();
+    spoken();
+    tavrin::showGameDialog("Do you want to quit?", {"Yes", "No"}, 0, 1, nullptr);
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"want_to_quit"}));
+    tavrin::showGameDialog("Start the game again?", {"Start again", "No"}, 1, 1, nullptr);
+    EXPECT_TRUE(spoken().empty());
+}
+
+TEST_F(ReadAloud, TheSayAgainButtonIsHiddenWhileReadAloudIsOffAndBigEnoughToHit) {
+    eng::Layer* layer = runLayer();
+    auto* button = tavrin::SayAgainButton::create(ScreenId::LevelSelect);
+    ASSERT_NE(button, nullptr);
+    layer->addChild(button, 0);
+    frames(1);
+    EXPECT_TRUE(button->isVisible());
+    readAloud::say({"take_card"});
+    spoken();
+    const eng::Vec2 at = tavrin::SayAgainButton::place(ScreenId::LevelSelect);
+    // Its corners, 22 units in: a 44 x 44 square at least answers.
+    for (float dx : {-22.f, 22.f})
+        for (float dy : {-22.f, 22.f}) {
+            tap(at.x + dx, at.y + dy);
+            EXPECT_EQ(spoken(), (std::vector<std::string>{"take_card"})) << dx << " " << dy;
+        }
+    tap(at.x + tavrin::SayAgainButton::kSize, at.y);  // beside it
+    EXPECT_TRUE(spoken().empty());
+    readAloud::setOn(false);
+    frames(1);
+    EXPECT_FALSE(button->isVisible());
+    tap(at.x, at.y);
+    readAloud::setOn(true);
+    EXPECT_TRUE(spoken().empty());
+    frames(1);
+    EXPECT_TRUE(button->isVisible());
 }

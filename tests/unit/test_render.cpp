@@ -16,6 +16,7 @@
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "engine/view.h"
 
 namespace {
 
@@ -538,3 +539,46 @@ TEST(Sprite, IsTintedByItsColourAndTheOpacityItIsDrawnWith) {
 }
 
 }  // namespace
+
+// The turned view: a quarter turn anticlockwise, touches and drawing through the same turn.
+TEST(TurnedView, MapsDesignPointsAndTouchesThroughTheSameTurn) {
+    eng::View view("t", {1024, 768});
+    view.setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+    view.setTurned(true);
+    struct Case {
+        eng::Vec2 design, px;
+    } cases[] = {
+        {{0, 0}, {1024, 768}},  // bottom left to bottom right
+        {{0, 1024}, {0, 768}},  // top left to bottom left
+        {{768, 1024}, {0, 0}},  // top right to top left
+        {{574, 711}, {313, 194}},
+    };
+    for (const Case& c : cases) {
+        const eng::Vec2 px = view.designToView(c.design);
+        EXPECT_NEAR(px.x, c.px.x, 1e-3);
+        EXPECT_NEAR(px.y, c.px.y, 1e-3);
+        const eng::Vec2 back = view.viewToDesign(px);
+        EXPECT_NEAR(back.x, c.design.x, 1e-3);
+        EXPECT_NEAR(back.y, c.design.y, 1e-3);
+    }
+}
+
+TEST(TurnedView, TurnedRendererDrawsTheDesignAreaTurned) {
+    // A red bar along the design area's top edge shows at the left of the turned picture.
+    eng::SoftwareRenderer out(8, 6);
+    eng::TurnedRenderer turned(out);
+    turned.beginFrame({6, 8}, {0, 0, 0, 255});
+    eng::Vertex q[4];
+    q[0].pos = {0, 7};
+    q[1].pos = {6, 7};
+    q[2].pos = {0, 8};
+    q[3].pos = {6, 8};
+    for (auto& v : q) v.color = {255, 0, 0, 255};
+    turned.drawQuad(nullptr, q);
+    turned.endFrame();
+    auto red = [&](int x, int y) { return out.pixels()[(size_t(y) * 8 + size_t(x)) * 4] == 255; };
+    for (int y = 0; y < 6; ++y) {
+        EXPECT_TRUE(red(0, y)) << y;
+        EXPECT_FALSE(red(1, y)) << y;
+    }
+}

@@ -36,8 +36,9 @@ TEST_F(ScreenIdTest, EachIdMakesTheScreenScriptsKnowByName) {
     for (const auto& c : cases) {
         eng::Scene* scene = sceneFor(c.id);
         ASSERT_NE(scene, nullptr) << c.screen;
-        ASSERT_EQ(scene->getChildren().size(), 1u) << c.screen;
+        ASSERT_EQ(scene->getChildren().size(), 2u) << c.screen;  // the screen, the say-again button over it
         EXPECT_EQ(className(scene->getChildren().front()), c.screen);
+        EXPECT_EQ(className(scene->getChildren().back()), "tavrin::SayAgainButton");
     }
 }
 

@@ -2,6 +2,7 @@
 // The headless and desktop text shaper with the bundled fonts: real glyphs for names in many
 // scripts, Arabic joined, right-to-left order, colour emoji.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -130,6 +131,23 @@ TEST_F(ShaperTest, EmojiKeepTheirColoursAndLettersTakeTheTextColour) {
 TEST_F(ShaperTest, NothingToDrawGivesNoPicture) {
     EXPECT_EQ(render(""), nullptr);
     EXPECT_EQ(render("\n\t"), nullptr);
+}
+
+TEST_F(ShaperTest, MarksStackedHighAreCutAtAFewLineHeights) {
+    ASSERT_NE(render("x"), nullptr);  // fonts open
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const long before = u.ru_maxrss;
+    for (const char* mark : {"\xCC\x81", "\xCD\xA3"}) {  // acute above, small a above
+        std::string s = "a";
+        for (int i = 0; i < 3000; ++i) s += mark;
+        Texture* t = render(s);
+        ASSERT_NE(t, nullptr);
+        EXPECT_LE(t->height(), 4 * 30) << "a picture a few lines tall";
+        EXPECT_LE(t->width(), 4 * 30);
+    }
+    getrusage(RUSAGE_SELF, &u);
+    EXPECT_LT(u.ru_maxrss - before, 20 * 1024) << "kB";
 }
 
 }  // namespace

@@ -446,3 +446,160 @@ TEST_F(FileStoreTest, SaveOfUnchangedValuesWritesNothing) {
     EXPECT_EQ(readFile(dir / "store"), text);
     EXPECT_EQ(again.getIntegerForKey("Current_Balence"), 200);
 }
+
+// --- a store that keeps what it can ---------------------------------------------------------
+
+TEST(StoreFormat, BadLinesAreSkippedAndTheRestKept) {
+    const std::string big(1 << 20, '7');
+    const struct {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"bool out of range", "b isReadAloudOn 2"},
+        {"integer out of range", "i isSoundOn 2147483648"},
+        {"a 1 MB value", "i big " + big},
+        {"unknown type", "s name Sam"},
+        {"no value", "i lonely"},
+        {"duplicate key", "i Current_Balence 7"},
+        {"empty line", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            "tavrin-store 1\ni Current_Balence 2500\n" + c.line + "\ni Pssword_1 4\nend\n";
+        eng::StoreText read;
+        ASSERT_TRUE(eng::readStoreText(text, read)) << c.what;
+        EXPECT_EQ(read.skipped, 1) << c.what;
+        EXPECT_EQ(read.values.size(), 2u) << c.what;
+        EXPECT_EQ(std::get<int32_t>(read.values.at("Current_Balence")), 2500) << c.what;
+        EXPECT_EQ(std::get<int32_t>(read.values.at("Pssword_1")), 4) << c.what;
+        std::map<std::string, eng::Store::Value> strict;
+        EXPECT_FALSE(eng::parseStoreText(text, strict)) << c.what;
+    }
+    // Cut short: the lines before the cut are kept, the cut line is not.
+    eng::StoreText read;
+    ASSERT_TRUE(eng::readStoreText("tavrin-store 1\ni a 1\ni b 12", read));
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_EQ(read.values.size(), 1u);
+    ASSERT_TRUE(eng::readStoreText("tavrin-store 1\ni a 1\n", read));
+    EXPECT_EQ(read.skipped, 1);  // no end line
+    EXPECT_EQ(read.values.size(), 1u);
+    // Not a store at all.
+    for (const char* text : {"", "garbage\n", "tavrin-store 0\nend\n", "tavrin-store x\nend\n", "\xff\xfe"})
+        EXPECT_FALSE(eng::readStoreText(text, read)) << text;
+}
+
+TEST(StoreFormat, NewerStoreKeepsTheLinesItCannotRead) {
+    const std::string text =
+        "tavrin-store 2\n"
+        "i Current_Balence 2500\n"
+        "s name Sam\n"
+        "i wide 99999999999\n"
+        "x\n"
+        "b isMusicOn 1\n"
+        "end\n";
+    eng::StoreText read;
+    ASSERT_TRUE(eng::readStoreText(text, read));
+    EXPECT_EQ(read.version, 2);
+    EXPECT_EQ(read.skipped, 0);
+    EXPECT_EQ(std::get<int32_t>(read.values.at("Current_Balence")), 2500);
+    EXPECT_TRUE(std::get<bool>(read.values.at("isMusicOn")));
+    EXPECT_EQ(read.foreign, (std::vector<std::string>{"s name Sam", "i wide 99999999999", "x"}));
+    // Written back under its own header, the unknown lines as they stood; a key set here
+    // replaces the line of that key.
+    read.values["wide"] = int32_t(5);
+    EXPECT_EQ(eng::serializeStoreText(read.values, read.foreign, read.version),
+              "tavrin-store 2\n"
+              "i Current_Balence 2500\n"
+              "b isMusicOn 1\n"
+              "i wide 5\n"
+              "s name Sam\n"
+              "x\n"
+              "end\n");
+}
+
+TEST(Store, AValueOfAnotherTypeReadsAsMissing) {
+    eng::MemoryStore s;
+    s.setIntegerForKey("isReadAloudOn", 0);
+    EXPECT_TRUE(s.has("isReadAloudOn"));
+    EXPECT_FALSE(s.hasBool("isReadAloudOn"));
+    s.setBoolForKey("isReadAloudOn", false);
+    EXPECT_TRUE(s.hasBool("isReadAloudOn"));
+}
+
+TEST_F(FileStoreTest, BadLineKeepsTheGameAndTheFileAsItWas) {
+    const std::string text =
+        "tavrin-store 1\ni Current_Balence 2500\nb isReadAloudOn 2\ni Pssword_1 4\nend\n";
+    writeFile(dir / "store", text);
+    testing::internal::CaptureStderr();
+    {
+        posix::FileStore s(dir.string());
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("store.unreadable-1"), std::string::npos) << err;
+        EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 2500);
+        EXPECT_EQ(s.getIntegerForKey("Pssword_1"), 4);
+        EXPECT_FALSE(s.has("isReadAloudOn"));
+        EXPECT_EQ(s.quarantined(), (dir / "store.unreadable-1").string());
+    }
+    EXPECT_EQ(readFile(dir / "store.unreadable-1"), text);
+    EXPECT_EQ(readFile(dir / "store"), "tavrin-store 1\ni Current_Balence 2500\ni Pssword_1 4\nend\n");
+    // The next start finds a clean store and keeps nothing more aside.
+    posix::FileStore again(dir.string());
+    EXPECT_TRUE(again.quarantined().empty());
+    EXPECT_FALSE(fs::exists(dir / "store.unreadable-2"));
+}
+
+TEST_F(FileStoreTest, NewerStoreIsWrittenBackWithItsLines) {
+    writeFile(dir / "store", "tavrin-store 3\ni Current_Balence 2500\nq colour 12 34 56\nend\n");
+    {
+        posix::FileStore s(dir.string());
+        EXPECT_TRUE(s.quarantined().empty());
+        EXPECT_EQ(s.getIntegerForKey("Current_Balence"), 2500);
+        s.setIntegerForKey("Current_Balence", 2600);
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_EQ(readFile(dir / "store"), "tavrin-store 3\ni Current_Balence 2600\nq colour 12 34 56\nend\n");
+}
+
+// --- transactions and the writer thread ------------------------------------------------------
+
+TEST_F(FileStoreTest, ATransactionLandsWithOneWrite) {
+    posix::FileStore s(dir.string());
+    s.setIntegerForKey("a", 1);
+    ASSERT_TRUE(s.save());
+    const std::string before = readFile(dir / "store");
+    {
+        eng::Store::Transaction outer(s);
+        s.setIntegerForKey("a", 2);
+        EXPECT_TRUE(s.save());
+        s.batch([&] {
+            s.setIntegerForKey("b", 3);
+            s.save();
+        });
+        EXPECT_EQ(readFile(dir / "store"), before);  // nothing of it yet, nested ones included
+    }
+    EXPECT_EQ(readFile(dir / "store"), "tavrin-store 1\ni a 2\ni b 3\nend\n");
+}
+
+TEST_F(FileStoreTest, WriterThreadWritesAtTheFramesEndInOrder) {
+    {
+        posix::FileStore s(dir.string());
+        s.writeBehind();
+        s.setIntegerForKey("a", 1);
+        s.save();
+        s.setIntegerForKey("a", 2);
+        s.save();
+        EXPECT_FALSE(fs::exists(dir / "store"));  // not before the frame ends
+        s.endFrame();
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(readFile(dir / "store"), "tavrin-store 1\ni a 2\nend\n");
+        for (int i = 3; i <= 50; ++i) {
+            s.setIntegerForKey("a", i);
+            s.save();
+            s.endFrame();
+        }
+        s.setIntegerForKey("b", 1);
+        s.save();  // the destructor writes what the last frame left
+    }
+    EXPECT_EQ(readFile(dir / "store"), "tavrin-store 1\ni a 50\ni b 1\nend\n");
+}

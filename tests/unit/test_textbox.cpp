@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The single-line text box: taps, typing through the director, limits, delegate order.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine_fixture.h"
+#include "platform/text/ft_shaper.h"
 
 namespace {
 
@@ -359,6 +362,62 @@ TEST_F(TextBoxTest, OnlyTextTheGameFontCannotDrawGoesToTheShaper) {
             EXPECT_FALSE(n->isVisible());
         }
     }
+}
+
+TEST_F(TextBoxTest, ACharacterTakesAtMost30MarksAndTheBoxItsBytes) {
+    tap(384, 512);
+    std::string marks;
+    for (int i = 0; i < 40; ++i) marks += kAcute;
+    type("a" + marks);
+    std::string thirty;
+    for (int i = 0; i < TextBox::kMaxMarks; ++i) thirty += kAcute;
+    EXPECT_EQ(box_->getText(), "a" + thirty);
+    const size_t changes = rec_.calls.size();
+    type(kAcute);  // a held key: the 31st mark is dropped, nothing changes
+    EXPECT_EQ(box_->getText(), "a" + thirty);
+    EXPECT_EQ(rec_.calls.size(), changes);
+    type("b" + kAcute);  // the next letter takes its own marks
+    EXPECT_EQ(box_->getText(), "a" + thirty + "b" + kAcute);
+
+    // The byte limit keeps whole characters: a letter with its mark that does not fit goes whole.
+    box_->setMaxBytes(6);
+    box_->setText("abcd");
+    type("e" + kAcute);  // 3 bytes: 7 in all
+    EXPECT_EQ(box_->getText(), "abcd");
+    type("ef");
+    EXPECT_EQ(box_->getText(), "abcdef");
+    box_->setText("abcdefgh");
+    EXPECT_EQ(box_->getText(), "abcdef");
+}
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST_F(TextBoxTest, TenThousandMarksOnOneLetterCannotFreezeTheGame) {
+    ASSERT_TRUE(assets::locateDefault(""));
+    std::vector<std::string> fallbacks = shaping::bundledFallbacks();
+    text::setShaper(std::make_unique<shaping::FtShaper>([fallbacks] { return fallbacks; }));
+    tap(384, 512);
+    type("x" + kAcute);  // the shaper and its fonts are open
+    box_->setText("");
+    std::string name = "a";
+    for (int i = 0; i < 10000; ++i) name += kAcute;
+    const long before = peakRssKb();
+    const auto t0 = std::chrono::steady_clock::now();
+    type(name);  // typed, and the frame after it
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const long grown = peakRssKb() - before;
+    EXPECT_LT(ms, 50.0);
+    EXPECT_LT(grown, 20 * 1024) << "peak RSS grew by " << grown << " kB";
+    EXPECT_EQ(box_->getText().size(), 1 + 2 * size_t(TextBox::kMaxMarks));
+    // A held key of the mark goes on as cheaply.
+    for (int i = 0; i < 200; ++i) director().queueText(kAcute);
+    frames(1);
+    EXPECT_LT(peakRssKb() - before, 20 * 1024);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@ const { check, runInBrowser } = require('./checks.cjs');
 const [base, outDir] = process.argv.slice(2);
 const STORE = 'tavrin.store';
 
-// Canvas position of a design point (768 x 1024, origin bottom left).
+// Canvas position of a design point (768 x 1024, origin bottom left); a canvas wider than tall
+// shows the design area turned a quarter turn anticlockwise (the shop in a landscape viewport).
 async function designToPage(page, x, y) {
   const box = await page.locator('#canvas').boundingBox();
+  if (box.width > box.height)
+    return { x: box.x + ((1024 - y) / 1024) * box.width, y: box.y + ((768 - x) / 768) * box.height };
   return { x: box.x + (x / 768) * box.width, y: box.y + ((1024 - y) / 1024) * box.height };
 }
 
@@ -134,6 +137,44 @@ async function looksLike(page, file, picture, other) {
         `${file}: looks like ${picture} (distance ${d(same)}; upside down ${d(flipped)}, ${other} ${d(different)})`);
 }
 
+// Mean colour distance (0..255) between a landscape screenshot and a portrait picture turned
+// a quarter turn: 'ccw' (its top to the left), 'cw' (its top to the right) or stretched unturned.
+async function distanceTurned(page, shot, url, turn) {
+  return page.evaluate(async ([png, src, how]) => {
+    const load = (s) => new Promise((ok, bad) => {
+      const im = new Image();
+      im.onload = () => ok(im);
+      im.onerror = () => bad(new Error('cannot load ' + s));
+      im.src = s;
+    });
+    const w = 128, h = 96;
+    const pixels = (im, t) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const g = c.getContext('2d');
+      if (t === 'ccw') {
+        g.translate(0, h);
+        g.rotate(-Math.PI / 2);
+        g.drawImage(im, 0, 0, h, w);
+      } else if (t === 'cw') {
+        g.translate(w, 0);
+        g.rotate(Math.PI / 2);
+        g.drawImage(im, 0, 0, h, w);
+      } else {
+        g.drawImage(im, 0, 0, w, h);
+      }
+      return g.getImageData(0, 0, w, h).data;
+    };
+    const a = pixels(await load('data:image/png;base64,' + png), 'none');
+    const b = pixels(await load(src), how);
+    let sum = 0;
+    for (let i = 0; i < a.length; i += 4)
+      sum += (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2])) / 3;
+    return sum / (w * h);
+  }, [shot.toString('base64'), url, turn]);
+}
+
 function watchPage(page, name) {
   page.on('pageerror', (e) => check(false, `${name}: no page error (${e.message})`));
   page.on('console', (m) => {
@@ -164,7 +205,7 @@ async function mouseFlow(browser) {
   await clickDesign(page, [575, 140]);
   check(await waitOverlay(page, 'Ask a grown-up:'), 'more apps shows the grown-ups\' gate');
   const first = await gateAnswer(page);
-  check(first >= 36 && first <= 81, `the gate asks a multiplication of 6..9 (answer ${first})`);
+  check(first >= 36 && first <= 171, `the gate asks a multiplication of 12..19 by 3..9 (answer ${first})`);
   await page.screenshot({ path: path.join(outDir, 'gate.png') });
   await typeOnGate(page, first + 1);
   await waitGame(page, 0.3);
@@ -325,18 +366,21 @@ async function mouseFlow(browser) {
   check(goodbye && f1 === f2, `yes shows the goodbye page and stops the game (frames ${f1} -> ${f2})`);
   await page.screenshot({ path: path.join(outDir, 'goodbye.png') });
 
-  // A saved game that cannot be read is kept aside, and the game starts afresh.
-  await page.evaluate((k) => {
+  // A saved game with a line that cannot be read is kept aside as it was, and the rest of it
+  // (the balance) is kept.
+  const damaged = 'tavrin-store 1\ni Current_Balence 2500\nb isMusicOn maybe\nb isGameLaunchFirstTime 1\nend\n';
+  await page.evaluate(([k, text]) => {
     localStorage.clear();
-    localStorage.setItem(k, 'tavrin-store 1\nb isMusicOn maybe\nend\n');
-  }, STORE);
+    localStorage.setItem(k, text);
+  }, [STORE, damaged]);
   await load(page);
   const kept = await page.evaluate((k) => ({
     aside: localStorage.getItem(k + '.unreadable-1'),
     fresh: localStorage.getItem(k),
   }), STORE);
-  check(kept.aside === 'tavrin-store 1\nb isMusicOn maybe\nend\n', 'an unreadable saved game is kept aside');
-  check(kept.fresh && kept.fresh.split('\n').includes('b isMusicOn 1'), 'and a fresh one is written');
+  check(kept.aside === damaged, 'a saved game with a bad line is kept aside');
+  check(kept.fresh && kept.fresh.split('\n').includes('i Current_Balence 2500') && !kept.fresh.includes('maybe'),
+        `and the rest of it is kept (${JSON.stringify(kept.fresh)})`);
   await context.close();
 }
 
@@ -408,7 +452,58 @@ async function touchFlow(browser) {
   await context.close();
 }
 
+// A landscape viewport (1366 x 768): the menus upright in 3:4, the shop turned upright in 4:3
+// and like the headless shop turned; an item dragged with the mouse lands in the cart.
+async function landscapeFlow(browser) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  watchPage(page, 'landscape');
+  await page.goto(base + '/index.html?seed=3');
+  await page.evaluate((k) => {
+    localStorage.clear();
+    localStorage.setItem(k, 'tavrin-store 1\nb isGameLaunchFirstTime 1\ni isReviewCancle 1\ni Current_Balence 200\nend\n');
+  }, STORE);
+  await page.goto(base + '/index.html?seed=3');
+  await page.waitForFunction(() => window.Module && Module.tavrinReady, null, { timeout: 60000 });
+  check(await waitScreen(page, 'Main_Screen'), 'landscape: the main menu shows');
+  await waitGame(page, 3.0);
+  const menuBox = await page.locator('#canvas').boundingBox();
+  check(Math.abs(menuBox.width - 576) <= 1 && Math.abs(menuBox.height - 768) <= 1,
+        `landscape: the main menu stays upright in 3:4 (${menuBox.width} x ${menuBox.height})`);
+  await clickDesign(page, [367, 234]);
+  check(await waitScreen(page, 'Level_Screen', 5000), 'landscape: play opens the level select');
+  if (await waitOverlay(page, 'No, thanks')) await clickDesign(page, DIALOG3[2]);
+  await waitGame(page, 1.1);
+  await clickDesign(page, [633, 297]);
+  check(await waitScreen(page, 'level_2', 5000), 'landscape: the shop button opens the shop');
+  await waitGame(page, 5.0);
+  const box = await page.locator('#canvas').boundingBox();
+  check(Math.abs(box.width - 1024) <= 1 && Math.abs(box.height - 768) <= 1 && Math.abs(box.x - 171) <= 1,
+        `landscape: the shop takes the centred 4:3 area (${box.width} x ${box.height} at ${box.x})`);
+  const shot = await page.locator('#canvas').screenshot({ path: path.join(outDir, 'shop_landscape.png') });
+  const ref = base + '/headless/shop.png';
+  const upright = await distanceTurned(page, shot, ref, 'ccw');
+  const wrong = await distanceTurned(page, shot, ref, 'cw');
+  const unturned = await distanceTurned(page, shot, ref, 'none');
+  const d = (v) => v.toFixed(1);
+  check(upright < 12 && upright * 3 < wrong && upright * 3 < unturned,
+        `landscape: the shop is the headless shop turned upright (distance ${d(upright)}; turned the other way ${d(wrong)}, unturned ${d(unturned)})`);
+  // The first item to the cart.
+  const from = await designToPage(page, 574, 711), to = await designToPage(page, 230, 627);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await page.mouse.up();
+  await waitGame(page, 0.6);
+  const balance = ((await storeText(page)) || '').split('\n').find((l) => l.startsWith('i Current_Balence '));
+  const left = balance ? Number(balance.split(' ')[2]) : NaN;
+  check(left >= 100 && left <= 130, `landscape: the dragged item is bought (${balance})`);
+  await page.screenshot({ path: path.join(outDir, 'shop_landscape_bought.png') });
+  await context.close();
+}
+
 runInBrowser(async (browser) => {
   await mouseFlow(browser);
   await touchFlow(browser);
+  await landscapeFlow(browser);
 }, 'all browser checks passed');

@@ -103,6 +103,7 @@ async function appFlow(browser) {
   check(icons, 'the icons and the apple-touch-icon are there');
   check(!!head.theme && !!head.description && !/user-scalable=no|maximum-scale/.test(head.viewport),
         `theme colour, description, a zoomable viewport (${head.viewport})`);
+  check(head.theme === manifest.theme_color, `one theme colour (page ${head.theme}, manifest ${manifest.theme_color})`);
   const cdp = await context.newCDPSession(page);
 
   // What a static host must send.
@@ -117,6 +118,13 @@ async function appFlow(browser) {
   check(pageHead.headers['content-encoding'] === 'gzip' && pageHead.headers['cache-control'] === 'no-cache' &&
         /^text\/html/.test(pageHead.headers['content-type']),
         `the page comes gzipped and is revalidated (${JSON.stringify(pageHead.headers)})`);
+  const again = await get('/index.html', { 'Accept-Encoding': 'gzip', 'If-None-Match': pageHead.headers.etag || '-' });
+  const since = await get('/index.html', { 'If-Modified-Since': pageHead.headers['last-modified'] || '-' });
+  check(pageHead.httpVersion === '1.1' && again.statusCode === 304 && since.statusCode === 304,
+        `HTTP/1.1 with an ETag and Last-Modified that give 304 Not Modified (${again.statusCode}, ${since.statusCode})`);
+  const folder = await get('/ref?x=1', {});
+  check(folder.statusCode === 301 && folder.headers.location === '/ref/?x=1',
+        `a folder without its slash is redirected (${folder.statusCode} ${folder.headers.location})`);
 
   check(await screenIs(page, 'Main_Screen'), 'app: the main menu shows');
   check(await allLoaded(page), 'the service worker is installed once every file has come');
@@ -126,7 +134,7 @@ async function appFlow(browser) {
 
   await context.setOffline(true);
   await page.reload();
-  check(await screenIs(page, 'SplashScreen', 5000), 'offline: the reload starts with the splash');
+  check(await screenIs(page, 'SplashScreen', 15000), 'offline: the reload starts with the splash');
   check(await screenIs(page, 'Main_Screen'), 'offline: then the main menu');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
@@ -134,15 +142,77 @@ async function appFlow(browser) {
   await context.close();
 }
 
+// Pixels of pure magenta (a picture that could not be decoded) in a screenshot of the page.
+async function magentaPixels(page) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+    const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] === 255 && px[i + 1] === 0 && px[i + 2] === 255) ++n;
+    return n;
+  }, png);
+}
+
+// The offline copy of the main menu's and the level select's packs is damaged after a visit:
+// the next launch heals it and shows the game whole, and so does a launch offline after that.
+async function healFlow(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  watchPage(page, 'heal');
+  await page.goto(base + '/index.html');
+  check(await screenIs(page, 'Main_Screen') && (await allLoaded(page)), 'heal: the game and its offline copy');
+  const damaged = ['menu', 'levels'];
+  const cached = () => page.evaluate(async (names) => {
+    const c = await caches.open(TAVRIN_SITE.cache);
+    const out = [];
+    for (const p of TAVRIN_SITE.packs.filter((q) => names.includes(q.name))) {
+      const hit = await c.match(new URL(p.url, location.href).href);
+      const bytes = hit ? await hit.arrayBuffer() : new ArrayBuffer(0);
+      const d = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      const hex = Array.from(d.slice(0, 6), (b) => b.toString(16).padStart(2, '0')).join('');
+      out.push(p.url.includes('.' + hex + '.'));
+    }
+    return out;
+  }, damaged);
+  await page.evaluate(async (names) => {
+    const c = await caches.open(TAVRIN_SITE.cache);
+    for (const p of TAVRIN_SITE.packs.filter((q) => names.includes(q.name))) {
+      const junk = new Uint8Array(p.size).fill(7);
+      await c.put(new URL(p.url, location.href).href,
+                  new Response(junk, { headers: { 'Content-Type': 'application/octet-stream' } }));
+    }
+  }, damaged);
+  check((await cached()).every((ok) => !ok), 'heal: the cached packs are damaged');
+  await page.reload();
+  check(await screenIs(page, 'Main_Screen'), 'heal: the next launch shows the main menu');
+  check(await waitForAsync(page, async () => true, null, 1000) && (await cached()).every((ok) => ok),
+        'heal: the damaged copies are fetched again');
+  await context.setOffline(true);
+  await page.reload();
+  check(await screenIs(page, 'Main_Screen'), 'heal: offline, the main menu');
+  await waitGame(page, 3.0);
+  await tap(page, 367, 234);
+  check(await screenIs(page, 'Level_Screen', 5000), 'heal: offline, the level select');
+  await waitGame(page, 1.5);
+  const magenta = await magentaPixels(page);
+  check(magenta === 0, `heal: offline, every picture is whole (${magenta} magenta pixels)`);
+  await context.close();
+}
+
 // The site at BASE_URL behind a proxy of our own, which can turn into a new version of it: a
 // new worker (another version, one more file in its list) and a changed page.
 function versionedSite() {
-  const NEW_FILE = 'note.0123456789ab.txt';
+  // Named as the site names its files: the start of the SHA-256 of its bytes.
+  const NEW_FILE = `note.${require('crypto').createHash('sha256').update('next').digest('hex').slice(0, 12)}.txt`;
   const site = { next: false, newFile: NEW_FILE };
   const changed = {
     '/sw.js': (t) => t.replace(/const VERSION = "([0-9a-f]+)";/, 'const VERSION = "$1-next";')
                       .replace('const FILES = [', `const FILES = [\n"${NEW_FILE}",`),
-    '/index.html': (t) => t.replace('</head>', '<meta name="tavrin-test-version" content="next">\n</head>'),
+    '/index.html': (t) => t.replace('</head>', '<meta name="tavrin-test-version" content="next">\n</head>')
+                           .replace(/"cache":"tavrin-([0-9a-f]+)"/, '"cache":"tavrin-$1-next"'),
   };
   changed['/'] = changed['/index.html'];
   const server = http.createServer((req, res) => {
@@ -385,13 +455,24 @@ async function phoneFlow(browser) {
   check(await screenIs(page, 'Main_Screen', 5000), 'phone: Back on the level select goes to the main menu');
   await waitGame(page, 3.0);
 
-  await tap(page, 600, 900);  // a tap on nothing: the page's Back entry is made in a gesture
+  // A second Back right after the first, with no tap between: the quit question, not a page
+  // left behind.
   await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
   const asked = await waitFor(page, () => Module.overlayTexts().includes('Do you want to quit?'), null, 5000);
-  check(asked, 'phone: Back on the main menu asks "Do you want to quit?"');
+  check(asked && page.url().startsWith(base), 'phone: a second Back in a row, on the main menu, asks "Do you want to quit?"');
   await tap(page, 384, 412);  // "No"
   check(page.url().startsWith(base) && (await page.evaluate(() => !!Module.tavrinReady && !Module.tavrinStopped)),
         'phone: and the page stays');
+  await waitGame(page, 1.0);
+  for (let n = 0; n < 3; ++n) {
+    await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
+    await waitGame(page, 0.3);
+  }
+  await waitGame(page, 0.5);
+  check(page.url().startsWith(base) && (await page.evaluate(() => !!Module.tavrinReady && !Module.tavrinStopped)),
+        'phone: three more Backs in a row: still the page, the game playing');
+  if (await page.evaluate(() => Module.overlayTexts().includes('Do you want to quit?'))) await tap(page, 384, 412);
+  await waitGame(page, 0.5);
 
   // The name box: the text field is focused inside the touch handler (phones open their
   // keyboard only then), with a "done" key.
@@ -429,6 +510,7 @@ async function phoneFlow(browser) {
 // The flows have contexts of their own (storage, workers, network), so they run side by side.
 runInBrowser(
   (browser) =>
-    Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow].map((flow) => flow(browser))),
+    Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow, healFlow]
+                    .map((flow) => flow(browser))),
   'all web app checks passed'
 );

@@ -21,6 +21,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+import lang_words as L
+from lang_words import _
 from tavrin_mark import piggy_coin
 
 W, H = 768, 1024
@@ -108,7 +110,8 @@ def text(x, y, s, size, fill=WHITE, stroke=None, sw=0, anchor="middle", extra=""
     if stroke:
         st = (f' stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" '
               f'paint-order="stroke"')
-    return (f'<text x="{x}" y="{y}" {FONT} font-size="{size}" fill="{fill}" '
+    font = FONT if L.current() == "en" else f'font-family="{L.family()}" font-weight="700"'
+    return (f'<text x="{x}" y="{y}" {font} font-size="{size}" fill="{fill}" '
             f'text-anchor="{anchor}"{st} {extra}>{s}</text>')
 
 
@@ -159,6 +162,25 @@ def card_plate_defs():
     return vgrad("cpg", "#ffb86b", ORANGE)
 
 
+# The sign on the bank notes and the receipt: "$" in the base pictures, each currency's own in
+# assets/currency/CODE/ (the narrow sign CLDR gives, as a child sees it on real money).
+SIGN = "$"
+CURRENCY_SIGNS = [("USD", "$"), ("EUR", "\u20ac"), ("GBP", "\u00a3"), ("BRL", "R$"), ("RUB", "\u20bd"),
+                  ("INR", "\u20b9"), ("CNY", "\u00a5"), ("EGP", "E\u00a3"), ("SAR", "\ufdfc"), ("AED", "AED"),
+                  ("MXN", "$"), ("ARS", "$"), ("COP", "$"), ("CAD", "$"), ("CHF", "CHF"), ("MAD", "MAD")]
+
+
+def sign_size(sign, size, max_w):
+    """`size`, smaller for a sign of several letters so it keeps within `max_w`."""
+    if sign == "$":
+        return size
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
+    while size > 6 and font.getlength(sign) > max_w:
+        size -= 1
+        font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
+    return size
+
+
 def printer_plate_svg():
     """The printer slot's plate in its own frame: 150 x 80, slot along the bottom."""
     w, h = PRINTER_PLATE_SIZE
@@ -166,7 +188,8 @@ def printer_plate_svg():
         f'<rect x="2.5" y="2.5" width="{w - 5}" height="{h - 5}" rx="14" fill="url(#ppg)" '
         f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
         f'<rect x="9" y="7" width="{w - 18}" height="10" rx="5" fill="#ffffff" opacity="0.4"/>'
-        + text(w / 2 + 12, 42, "RECEIPT", 19, WHITE, INK, 4)
+        # TRANSLATORS: the label of the cash machine's receipt slot; 110 pixels at 19.
+        + text(w / 2 + 12, 42, _("RECEIPT"), fitted(_("RECEIPT"), 110, 19), WHITE, INK, 4)
         # a little receipt icon
         + f'<path d="M14 25 h18 v22 l-3 -3 l-3 3 l-3 -3 l-3 3 l-3 -3 l-3 3 z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>'
@@ -191,7 +214,8 @@ def cash_plate_svg():
                f'stroke-linejoin="round"')
         + f'<rect x="{x0 + 10}" y="{Y(y1) + 6}" width="{w - 20}" height="9" rx="4.5" '
         f'fill="#ffffff" opacity="0.4"/>'
-        + text(x0 + w / 2 + 18, Y(y1) + 36, "CASH", 24, WHITE, INK, 5)
+        # TRANSLATORS: the label of the cash machine's cash slot; 150 pixels at 24.
+        + text(x0 + w / 2 + 18, Y(y1) + 36, _("CASH"), fitted(_("CASH"), 150, 24), WHITE, INK, 5)
         # small note icon
         + f'<rect x="{x0 + 44}" y="{Y(y1) + 16}" width="36" height="22" rx="4" fill="{MONEY}" '
         f'stroke="{INK}" stroke-width="3"/>'
@@ -320,7 +344,7 @@ def machine_svg():
                  f'height="{gy1 - gy0 - 12}" rx="13" fill="none" stroke="#4f7fc4" '
                  f'stroke-width="2" opacity="0.6"/>')
     # bezel screws
-    bx0, _, bx1, _ = DISPLAY_BEZEL
+    bx0, _top, bx1, _bottom = DISPLAY_BEZEL
     for sx, sy in [(bx0 + 11, 762), (bx1 - 11, 762), (bx0 + 11, 464), (bx1 - 11, 464)]:
         parts.append(f'<circle cx="{sx}" cy="{Y(sy)}" r="3" fill="#7d8aa0"/>')
 
@@ -334,7 +358,8 @@ def machine_svg():
     # cash slot and keypad
     parts.append(cash_plate_svg())
     parts.append(keypad_picture_svg())
-    parts.append(text(300, Y(118), "PIN", 20, WHITE, INK, 5))
+    # TRANSLATORS: under the keypad picture of the cash machine; 120 pixels at 20.
+    parts.append(text(300, Y(118), _("PIN"), fitted(_("PIN"), 120, 20), WHITE, INK, 5))
 
     # lower right: friendly bank badge
     parts.append(f'<circle cx="630" cy="{Y(270)}" r="74" fill="{CREAM}" stroke="{INK}" '
@@ -458,6 +483,11 @@ def receipt_strip():
     return render(svg_doc(w, h, body), w, h)
 
 
+def fitted(word, max_w, size):
+    """The size a translated word is drawn at (English as drawn before)."""
+    return size if L.current() == "en" else L.fit(word, max_w, size)
+
+
 def receipt_sheet():
     """The printed receipt at (670, 675): 130 x 180.  Its top 64 px lie under the
     printer plate, so the printing starts below that."""
@@ -467,13 +497,16 @@ def receipt_sheet():
         f'<g filter="url(#rs)"><path d="M5 0 H125 V{h - 4} {teeth} L5 {h - 4} Z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>'
         + text(65, 84, "TAVRIN BANK", 16, INK)
-        + text(65, 102, "RECEIPT", 14, "#7a6a8a")
+        # TRANSLATORS: the printed receipt's heading; 110 pixels at 14.
+        + text(65, 102, _("RECEIPT"), fitted(_("RECEIPT"), 110, 14), "#7a6a8a")
         + '<path d="M14 111 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
-        + text(16, 128, "CASH", 13, INK, anchor="start")
-        + text(114, 128, "$", 13, MONEY_DARK, anchor="end")
+        # TRANSLATORS: a line of the receipt: the money paid out; 80 pixels at 13.
+        + text(16, 128, _("CASH"), fitted(_("CASH"), 80, 13), INK, anchor="start")
+        + text(114, 128, SIGN, 13, MONEY_DARK, anchor="end")
         + '<path d="M16 138 H80" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
         + '<path d="M14 146 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
-        + text(65, 162, "THANK YOU", 14, CORAL)
+        # TRANSLATORS: the receipt's last line; 110 pixels at 14.
+        + text(65, 162, _("THANK YOU"), fitted(_("THANK YOU"), 110, 14), CORAL)
     )
     defs = shadow_filter("rs", 2, 1, 2, 0.25)
     return render(svg_doc(w, h, body, defs), w, h)
@@ -488,11 +521,11 @@ def note_svg(w, h):
         f'stroke="{MONEY_DARK}" stroke-width="3"/>'
         f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{h * 0.36:.1f}" ry="{h * 0.36:.1f}" '
         f'fill="#a5e3a8" stroke="{MONEY_DARK}" stroke-width="3"/>'
-        + text(w / 2, h / 2 + h * 0.21, "$", round(h * 0.62), MONEY_DARK)
+        + text(w / 2, h / 2 + h * 0.21, SIGN, sign_size(SIGN, round(h * 0.62), h * 0.6), MONEY_DARK)
         + text(30, 36, "100", 22, WHITE, MONEY_DARK, 4)
         + text(w - 30, h - 18, "100", 22, WHITE, MONEY_DARK, 4)
-        + text(w - 30, 36, "$", 20, "#a5e3a8")
-        + text(30, h - 18, "$", 20, "#a5e3a8")
+        + text(w - 30, 36, SIGN, sign_size(SIGN, 20, 30), "#a5e3a8")
+        + text(30, h - 18, SIGN, sign_size(SIGN, 20, 30), "#a5e3a8")
     )
 
 
@@ -544,10 +577,14 @@ def notice_message():
     """The notice text picture: 440 x 200, white words with a dark outline and a
     shopping bag, readable on any panel colour."""
     w, h = 440, 200
+    # TRANSLATORS: the cash machine's notice in three lines ("You have lots" / "of money!" /
+    # "Go shopping?") beside a shopping bag; each line at most 290 pixels at 40.
+    lines = [_("You have lots"), _("of money!"), _("Go shopping?")]
+    size = 40 if L.current() == "en" else min(L.fit(t, 290, 40) for t in lines)
     body = (
-        text(288, 56, "You have lots", 40, WHITE, INK, 9)
-        + text(270, 112, "of money!", 40, WHITE, INK, 9)
-        + text(288, 176, "Go shopping?", 40, SUN, INK, 9)
+        text(288, 56, lines[0], size, WHITE, INK, 9)
+        + text(270, 112, lines[1], size, WHITE, INK, 9)
+        + text(288, 176, lines[2], size, SUN, INK, 9)
     )
     img = render(svg_doc(w, h, body), w, h)
     bag = emoji("\U0001F6CD", 124)
@@ -571,6 +608,26 @@ def main(argv):
         save(frame, out_dir, f"Doller_note_{i}.png")
     save(arrow(), out_dir, "earrow_1.png")
     save(notice_message(), out_dir, "notice_2.png")
+    # The words once more in every other language; the notes and the receipt in every currency.
+    global SIGN
+    # (A language's receipt names no currency: its folder comes before the currency's.)
+    SIGN = ""
+    for tag in L.LANGS:
+        L.use(tag)
+        save(level_3_atm(), L.out_dir(out_dir), "level_3_atm.png")
+        save(receipt_part(), L.out_dir(out_dir), "Resipat_part.png")
+        save(notice_message(), L.out_dir(out_dir), "notice_2.png")
+        save(receipt_sheet(), L.out_dir(out_dir), "2_recipt.png")
+    L.use("en")
+    L.write_fit_log(out_dir, "gen_atm")
+    for code, sign in CURRENCY_SIGNS:
+        SIGN = sign
+        cur_dir = os.path.join(out_dir, "currency", code)
+        os.makedirs(cur_dir, exist_ok=True)
+        if code != "USD":
+            for i, frame in enumerate(note_frames(), start=1):
+                save(frame, cur_dir, f"Doller_note_{i}.png")
+    SIGN = "$"
     return 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Draws the grown-ups' corner: the gear on the main menu and the switches of the corner.
+"""Draws the grown-ups' corner: the gear on the main menu and the switches of the corner; and the
+say-again button (a speaker) that every screen shows while read aloud is on.
 
 Usage: /usr/bin/python3 tools/assets/gen_corner.py [OUTPUT_DIR]   (default: assets/)
 
@@ -37,6 +38,21 @@ def gear(size):
     return render(svg_doc(size, size, body), size, size)
 
 
+def say_again(size):
+    """A speaker with two sound waves on a round orange badge, dark outline."""
+    c = size / 2
+    u = size / 72
+    body = (f'<circle cx="{c}" cy="{c + 1.5 * u}" r="{size * 0.47}" fill="#000" fill-opacity="0.25"/>'
+            f'<circle cx="{c}" cy="{c}" r="{size * 0.46}" fill="{ORANGE}" stroke="{INK}" stroke-width="{3 * u}"/>'
+            f'<path d="M{16 * u},{29 * u} H{25 * u} L{37 * u},{18 * u} V{54 * u} L{25 * u},{43 * u} H{16 * u} Z" '
+            f'fill="{WHITE}" stroke="{INK}" stroke-width="{2.5 * u}" stroke-linejoin="round"/>'
+            f'<path d="M{43 * u},{28 * u} Q{49 * u},{36 * u} {43 * u},{44 * u}" fill="none" stroke="{WHITE}" '
+            f'stroke-width="{4.5 * u}" stroke-linecap="round"/>'
+            f'<path d="M{49 * u},{21 * u} Q{60 * u},{36 * u} {49 * u},{51 * u}" fill="none" stroke="{WHITE}" '
+            f'stroke-width="{4.5 * u}" stroke-linecap="round"/>')
+    return render(svg_doc(size, size, body), size, size)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
@@ -49,6 +65,7 @@ def main():
         "corner_reset.png": button(480, 92, CORAL, CORAL_DARK),
         "corner_close.png": button(300, 92, SKY, DEEP_SKY),
         "corner_hint.png": button(460, 70, ORANGE, "#d97a1f"),
+        "say_again.png": say_again(72),
     }
     for name, img in pictures.items():
         img.save(os.path.join(out, name), optimize=True)

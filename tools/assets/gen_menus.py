@@ -24,6 +24,8 @@ from xml.sax.saxutils import escape
 
 from PIL import Image, ImageFont
 
+import lang_words as L
+from lang_words import _, pgettext
 from tavrin_mark import piggy_coin
 
 OUT = "assets"
@@ -58,6 +60,8 @@ def text_width(s, size):
 
 def fit(s, max_w, size):
     """Largest font size <= size at which s is at most max_w wide."""
+    if L.current() != "en":
+        return L.fit(s, max_w, size, _picture)
     while size > 8 and text_width(s, size) > max_w:
         size -= 1
     return size
@@ -74,7 +78,7 @@ def txt(x, y, s, size, fill=WHITE, stroke=OL, sw=None, anchor="middle", extra=""
         sw = max(3.0, size * 0.14)
     st = (f'stroke="{stroke}" stroke-width="{f(sw)}" stroke-linejoin="round" paint-order="stroke"'
           if stroke else "")
-    return (f'<text x="{f(x)}" y="{f(base)}" font-family="Quicksand" font-weight="bold" '
+    return (f'<text x="{f(x)}" y="{f(base)}" font-family="{L.family()}" font-weight="bold" '
             f'font-size="{f(size)}" text-anchor="{anchor}" fill="{fill}" {st} {extra}>'
             f'{escape(s)}</text>')
 
@@ -119,6 +123,9 @@ def save(img, name, opaque=False):
         bg.alpha_composite(img)
         img = bg
     img.save(os.path.join(OUT, name), format="PNG", optimize=True)
+
+
+_picture = ""  # the picture being drawn, for the fit log
 
 
 def picture(name, w, h, body, defs="", opaque=False):
@@ -233,7 +240,10 @@ def bank_card(x, y, w, h, uid, sw=5, name_strip=True, detail=True):
                         fill="#ffffff", stroke=OL, sw=4.5 * s))
         body.append(piggy_coin(x + w - 66 * s, y + 50 * s, 28 * s, sw=sw * 0.6))
         if name_strip:
-            body.append(txt(x + 64 * s, y + 228 * s, "CARD HOLDER", 17 * s, anchor="start",
+            # TRANSLATORS: small print on the bank card over the name; about 200 pixels at 17.
+            holder = _("CARD HOLDER")
+            hs = 17 * s if L.current() == "en" else fit(holder, 200 * s, 17 * s)
+            body.append(txt(x + 64 * s, y + 228 * s, holder, hs, anchor="start",
                             fill="#ffffff", stroke=OL, sw=3.5 * s))
     else:
         body.append(piggy_coin(x + w - 70 * s, y + 56 * s, 36 * s, sw=sw * 0.6))
@@ -255,7 +265,7 @@ def atm_machine(x, y, s, sw=5, uid="a"):
     b = [f'<g transform="translate({f(x)},{f(y)}) scale({f(s)})" stroke-linejoin="round">']
     # Sign on top.
     b.append(f'<rect x="50" y="6" width="200" height="62" rx="18" fill="{SUN}" stroke="{OL}" stroke-width="{f(k)}"/>')
-    b.append(txt(150, 37, "ATM", 40, fill=OL, stroke=None))
+    b.append(txt(150, 37, _("ATM"), fit(_("ATM"), 190, 40), fill=OL, stroke=None))
     b.append(sparkle(72, 26, 9))
     b.append(sparkle(230, 48, 7))
     # Body.
@@ -389,7 +399,7 @@ def make_splash():
             + "".join(stack)
             + f'<g transform="translate(500,760) rotate(-12)" filter="url(#sh)">{card}</g>'
             + title
-            + ribbon(384, 318, 300, 74, "Kids Bank", 46))
+            + ribbon(384, 318, 300, 74, _("Kids Bank"), 46))
     defs = (f'<radialGradient id="splashsky" cx="0.5" cy="0.55" r="0.75">'
             f'<stop offset="0" stop-color="#bfeaff"/><stop offset="1" stop-color="{DEEP_SKY}"/></radialGradient>'
             + tdefs + cdefs)
@@ -470,7 +480,7 @@ def make_title():
     W, H = 540, 280
     size = fit("Tavrin", 470, 160)
     title, defs = title_text(270, 105, size, uid="m")
-    rib = ribbon(270, 222, 250, 64, "Kids Bank", 40)
+    rib = ribbon(270, 222, 250, 64, _("Kids Bank"), 40)
     base = title + rib + coin(470, 52, 26)
     frames = {
         "mainscreen_title.png": [(70, 40, 12, 0.7), (455, 175, 9, 0.6)],
@@ -568,7 +578,13 @@ def make_play_button():
     g = ('<linearGradient id="playg" x1="0" y1="0" x2="0" y2="1">'
          f'<stop offset="0" stop-color="#ffc266"/><stop offset="1" stop-color="{ORANGE}"/></linearGradient>')
     size = 54
-    word_w = text_width("PLAY", size)
+    # TRANSLATORS: the big button of the main menu, capitals where the script has them; 150 pixels.
+    word = _("PLAY")
+    if L.current() == "en":
+        word_w = text_width(word, size)
+    else:
+        size = fit(word, 150, size)
+        word_w = L.width(word, size)
     tri = 34
     total = tri + 14 + word_w
     x0 = W / 2 - total / 2
@@ -576,7 +592,7 @@ def make_play_button():
     body = (pill_face(8, 6, W - 16, H - 18, "url(#playg)", "#e07b1f", sw=5)
             + f'<path d="M{f(x0)},{f(cy - 20)} L{f(x0 + tri)},{f(cy)} L{f(x0)},{f(cy + 20)} Z" fill="#ffffff" '
               f'stroke="{OL}" stroke-width="5" stroke-linejoin="round"/>'
-            + txt(x0 + tri + 14 + word_w / 2, cy, "PLAY", size, sw=8))
+            + txt(x0 + tri + 14 + word_w / 2, cy, word, size, sw=8))
     picture("mainscreen_play.png", W, H, f'<g filter="url(#sh)">{body}</g>', g)
 
 
@@ -662,9 +678,10 @@ def shopping_cart(cx, cy, s):
 def make_level_buttons():
     W, H = 220, 260
     specs = [
-        ("Level_1.png", "1", "MY CARD", DEEP_SKY, "#2869b0", "#bfe6ff"),
-        ("Level_2.png", "2", "ATM", TEAL, "#1d968b", "#c9f5ef"),
-        ("Level_3.png", "3", "SHOP", ORANGE, "#d9781f", "#ffe3c2"),
+        # TRANSLATORS: level button pictures, capitals where the script has them; 176 pixels.
+        ("Level_1.png", "1", _("MY CARD"), DEEP_SKY, "#2869b0", "#bfe6ff"),
+        ("Level_2.png", "2", _("ATM"), TEAL, "#1d968b", "#c9f5ef"),
+        ("Level_3.png", "3", _("SHOP"), ORANGE, "#d9781f", "#ffe3c2"),
     ]
     for name, num, word, face, edge, window in specs:
         defs = ""
@@ -750,8 +767,9 @@ def make_back():
 
 
 def make_page_titles():
-    for name, label, face, dark in (("your_name.png", "Your Name", CORAL, "#d94f4f"),
-                                    ("your_pin.png", "Your PIN", PURPLE, "#7e45d6")):
+    # TRANSLATORS: page titles of the card level on a ribbon; 290 pixels at 50.
+    for name, label, face, dark in (("your_name.png", _("Your Name"), CORAL, "#d94f4f"),
+                                    ("your_pin.png", _("Your PIN"), PURPLE, "#7e45d6")):
         body = ribbon(210, 44, 320, 70, label, 50, face=face, dark=dark)
         picture(name, 420, 100, f'<g filter="url(#sh)">{body}</g>')
 
@@ -787,7 +805,7 @@ def make_board():
     picture("bords.png", W, H, body, g)
 
 
-def make_keys():
+def make_keys(words_only=False):
     digit_face, digit_edge = CREAM, "#e0c890"
     muted_face, muted_edge = "#c4cfe6", "#8e9bbd"
     specs = {}
@@ -797,10 +815,13 @@ def make_keys():
     specs[10] = (110, "*", muted_face, muted_edge, "#5d6a8c", None, 72)
     specs[12] = (110, "#", muted_face, muted_edge, "#5d6a8c", None, 44)
     specs[15] = (150, "", muted_face, muted_edge, None, None, 0)
-    specs[13] = (150, "CANCEL", CORAL, "#c94040", WHITE, OL, 28)
-    specs[14] = (150, "CLEAR", SUN, "#d9a80f", OL, None, 30)
-    specs[16] = (150, "ENTER", MONEY, MONEY_DARK, WHITE, OL, 30)
+    # TRANSLATORS: keys of the PIN keypad, capitals where the script has them; 120 pixels.
+    specs[13] = (150, pgettext("key", "CANCEL"), CORAL, "#c94040", WHITE, OL, 28)
+    specs[14] = (150, _("CLEAR"), SUN, "#d9a80f", OL, None, 30)
+    specs[16] = (150, _("ENTER"), MONEY, MONEY_DARK, WHITE, OL, 30)
     for n, (w, label, face, edge, ink, ol, size) in specs.items():
+        if words_only and n not in (13, 14, 16):
+            continue
         h = 90
         body = pill_face(5, 4, w - 10, h - 10, face, edge, r=18, sw=5)
         if label:
@@ -834,8 +855,9 @@ def make_notice_panel():
 
 
 def make_ok_cancel():
-    for name, label, face, edge, size in (("ok_btn.png", "OK", MONEY, MONEY_DARK, 44),
-                                          ("cencel_btn.png", "CANCEL", CORAL, "#c94040", 32)):
+    # TRANSLATORS: buttons of the notices; 130 pixels.
+    for name, label, face, edge, size in (("ok_btn.png", pgettext("button", "OK"), MONEY, MONEY_DARK, 44),
+                                          ("cencel_btn.png", pgettext("button", "CANCEL"), CORAL, "#c94040", 32)):
         W, H = 170, 80
         size = fit(label, W - 40, size)
         body = pill_face(6, 5, W - 12, H - 14, face, edge, sw=5) + txt(W / 2, 35, label, size, sw=size * 0.18)
@@ -1232,6 +1254,13 @@ def make_fonts():
         fh.write(ALIASES)
 
 
+def make_soft_tap():
+    """The answer to a tap the game does not take yet: a quiet, low, short tick."""
+    s = buf(0.09)
+    add_tone(s, 0.0, 0.08, 520, 0.6, SOFT, attack=0.003, decay=0.02, freq_end=380, release=0.01)
+    sfx("soft_tap.mp3", s, peak=0.4, max_rms=0.09)
+
+
 def main():
     global OUT
     OUT = sys.argv[1] if len(sys.argv) > 1 else "assets"
@@ -1242,9 +1271,27 @@ def main():
              make_play_bg, make_back, make_page_titles, make_atm_card, make_input_box, make_board, make_keys,
              make_shade, make_notice_panel, make_ok_cancel, make_particles, make_fonts]
     if os.environ.get("GEN_MENUS_NO_SOUND") != "1":
-        steps.append(make_sounds)
+        steps += [make_sounds, make_soft_tap]
     for step in steps:
         step()
+    # The pictures with words, once more in every other language.
+    base = OUT
+    for tag in L.LANGS:
+        L.use(tag)
+        OUT = L.out_dir(base)
+        for step in WORD_STEPS:
+            step()
+    L.use("en")
+    OUT = base
+    L.write_fit_log(base, "gen_menus")
+
+
+def word_keys():
+    make_keys(words_only=True)
+
+
+WORD_STEPS = [make_splash, make_title, make_main_atm, make_play_button, make_level_buttons, make_page_titles,
+              make_atm_card, word_keys, make_ok_cancel]
 
 
 if __name__ == "__main__":

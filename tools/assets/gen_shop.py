@@ -21,6 +21,9 @@ import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+import lang_words as L
+from lang_words import _
+
 INK = "#3b2a4a"
 SKY, DEEP_SKY, GRASS, SUN = "#6ec6ff", "#3a8dde", "#7ed957", "#ffd23f"
 ORANGE, CORAL, PINK, PURPLE = "#ff9f43", "#ff6b6b", "#ff8fc7", "#a66cff"
@@ -248,9 +251,10 @@ def sign_place(s, items, labels):
     blocked += [(x - 54, y - 54, x + 54, y + 54) for x, y in items.values()]
     blocked += [(x - TAG_HW - 6, y - TAG_HH - 6, x + TAG_HW + 6, y + TAG_HH + 6)
                 for x, y in labels.values()]
-    name = SHOPS[s]["name"]
+    name = shop_name(s)
+    measure = text_width if L.current() == "en" else L.width
     for size in range(46, 26, -2):
-        w = text_width(name, size) + size * 1.7 + 30
+        w = measure(name, size) + size * 1.7 + 30
         h = size + 20
         best = None
         for cy in range(766 - h // 2, 110, -4):
@@ -262,6 +266,8 @@ def sign_place(s, items, labels):
                 if best is None or score > best[0]:
                     best = (score, cx, cy)
         if best:
+            if L.current() != "en":  # the plate is made around the name: logged for the check
+                L.fit(name, w - 30 - size * 1.7, size, "Shop_bg_%d.png" % s)
             return best[1], best[2], w, h, size
     raise SystemExit(f"no room for the sign of shop {s}")
 
@@ -367,14 +373,22 @@ def sign_svg(c, cx, cy, w, h, size):
             f'<rect x="{x0 + 14}" y="{y0 + 6}" width="{w - 28}" height="{h * 0.26:.1f}" '
             f'rx="{h * 0.13:.1f}" fill="#ffffff" opacity="0.4"/>'
             f'<rect x="{x0}" y="{y0 + h - 10}" width="{w}" height="5" fill="{INK}" opacity="0.15"/>'
-            f'<text x="{tx:.1f}" y="{sy + size * 0.36:.1f}" font-family="Quicksand" '
+            f'<text x="{tx:.1f}" y="{sy + size * 0.36:.1f}" font-family="{L.family()}" '
             f'font-weight="bold" font-size="{size}" text-anchor="middle" fill="#ffffff" '
             f'stroke="{INK}" stroke-width="{size / 6:.1f}" stroke-linejoin="round" '
-            f'paint-order="stroke">{esc(c["name"])}</text>')
+            f'paint-order="stroke">{esc(shop_name(c["number"]))}</text>')
+
+
+def shop_name(s):
+    # TRANSLATORS: the name plates of the six shops, as a shop for children would be called
+    # (fruit and vegetables, toys, clothes, sweets, school things, pets); about 300 pixels at 46.
+    names = {1: _("Fruit & Veg"), 2: _("Toys"), 3: _("Clothes"), 4: _("Sweets"), 5: _("School"), 6: _("Pets")}
+    return names[s]
 
 
 def make_background(s, out):
     c = dict(SHOPS[s])
+    c["number"] = s
     items, labels = shop_spots(s)
     cx, cy, w, h, size = sign_place(s, items, labels)
     body = [f'<rect width="{LAND_W}" height="{LAND_H}" fill="{c["wall"]}"/>',
@@ -672,29 +686,40 @@ def make_girl(out):
 
 def make_notice(out):
     w, h = 420, 200
+    atm_word = _("ATM")
+    atm_size = 22 if L.current() == "en" else L.fit(atm_word, 64, 22)
+    if atm_size < 12:  # a long word: the little machine goes without its sign
+        atm_word = ""
+        L.forget_last()
     atm = (f'<g transform="translate(14 52)" filter="url(#shadow)">'
            f'<rect x="0" y="0" width="96" height="134" rx="14" fill="{TEAL}" stroke="{INK}" '
            f'stroke-width="5"/>'
            f'<rect x="14" y="14" width="68" height="44" rx="6" fill="{SKY}" stroke="{INK}" '
            f'stroke-width="4"/>'
-           f'<text x="48" y="45" font-family="Quicksand" font-weight="bold" font-size="22" '
-           f'text-anchor="middle" fill="#ffffff">ATM</text>'
+           f'<text x="48" y="45" font-family="{L.family()}" font-weight="bold" font-size="{atm_size}" '
+           f'text-anchor="middle" fill="#ffffff">{esc(atm_word)}</text>'
            f'<rect x="18" y="70" width="60" height="10" rx="5" fill="{INK}"/>'
            f'<rect x="22" y="76" width="52" height="40" rx="4" fill="{GREEN}" stroke="{DARK_GREEN}" '
            f'stroke-width="3"/>'
            f'<text x="48" y="106" font-family="Quicksand" font-weight="bold" font-size="26" '
            f'text-anchor="middle" fill="#ffffff">$</text></g>')
-    line1 = "Not enough money!"
-    s1 = 40
-    while text_width(line1, s1) > w - 20:
-        s1 -= 1
-    lines2 = ["Get cash from", "the ATM?"]
-    s2 = 36
-    while max(text_width(t, s2) for t in lines2) > w - 140:
-        s2 -= 1
+    # TRANSLATORS: the shop's notice: a first line of 400 pixels at 40, then two lines
+    # ("Get cash from" / "the ATM?") of 280 pixels at 36 beside a cash machine.
+    line1 = _("Not enough money!")
+    lines2 = [_("Get cash from"), _("the ATM?")]
+    if L.current() == "en":
+        s1 = 40
+        while text_width(line1, s1) > w - 20:
+            s1 -= 1
+        s2 = 36
+        while max(text_width(t, s2) for t in lines2) > w - 140:
+            s2 -= 1
+    else:
+        s1 = L.fit(line1, w - 20, 40)
+        s2 = min(L.fit(t, w - 140, 36) for t in lines2)
 
     def txt(x, y, size, t, anchor="middle"):
-        return (f'<text x="{x}" y="{y}" font-family="Quicksand" font-weight="bold" '
+        return (f'<text x="{x}" y="{y}" font-family="{L.family()}" font-weight="bold" '
                 f'font-size="{size}" text-anchor="{anchor}" fill="#ffffff" stroke="{INK}" '
                 f'stroke-width="{size / 5.5:.1f}" stroke-linejoin="round" paint-order="stroke">'
                 f'{esc(t)}</text>')
@@ -712,6 +737,13 @@ def main(argv):
         make_background(s, out)
     make_girl(out)
     make_notice(out)
+    for tag in L.LANGS:
+        L.use(tag)
+        make_notice(L.out_dir(out))
+        for s in range(1, 7):
+            make_background(s, L.out_dir(out))
+    L.use("en")
+    L.write_fit_log(out, "gen_shop")
 
 
 if __name__ == "__main__":

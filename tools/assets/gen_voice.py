@@ -1,10 +1,19 @@
 # SPDX-License-Identifier: MIT
-"""The game's voice: every spoken clip, synthesised with Festival and the CMU US SLT HTS voice
-(text2wave), trimmed, brought to one loudness, encoded with LAME as mono mp3 into voice/, and
-listed with its length in voice/clips.txt (the engine plays a phrase clip by clip from it).
+"""The game's voice: every spoken clip, synthesised with Festival and the CMU US SLT HTS voice,
+cut to its speech, brought to one loudness, encoded with LAME as mono mp3 into voice/, and listed
+with its length in voice/clips.txt (the engine plays a phrase clip by clip from it).
 
-Numbers are word clips ("two", "thousand", "five", "hundred", "dollars"), so the game can say
-any amount by joining them. Re-running gives the same files.
+A clip starts at its first sound and ends where its speech ends, faded over the last 15 ms; the
+mp3 carries LAME's gapless header, so the decoders (SDL_mixer's mpg123, the browsers) give back
+exactly these samples and a phrase's clips follow each other without gaps.
+
+Number pieces are cut out of carrier sentences ("I have twenty five dollars now."), so they are
+said as part of a sentence, not as sentences of their own: "1".."99", "100".."900" ("five
+hundred"), "thousand", "million", "billion", "minus", "dollar", "dollars". The game joins them
+(readAloud::number) to say any amount. The table NUMBER_PIECES is what another language replaces.
+
+Re-running gives the same files (fixed encoder settings, no tags).
+    /usr/bin/python3 tools/assets/gen_voice.py [OUTPUT_DIR]   (default: assets/)
 """
 import array
 import math
@@ -15,11 +24,14 @@ import sys
 import tempfile
 import wave
 
-SR = 44100
-# Loudness of every clip (RMS over the whole file, dBFS), near the effects' own.
+SR = 32000  # the voice's own rate
+# Loudness of every clip (RMS over its speech, dBFS), near the effects' own.
 TARGET_RMS_DB = -17.0
 PEAK_LIMIT = 10 ** (-1.0 / 20)  # -1 dBFS
 BITRATE = 48  # kbit/s, mono
+FADE_IN = 0.002  # s: no click at the cut
+FADE_OUT = 0.015  # s, over the end of the speech
+QUIET = 10 ** (-40 / 20)  # below this (-40 dBFS, 5 ms windows) is not speech
 
 PHRASES = {
     # cash machine
@@ -34,32 +46,67 @@ PHRASES = {
     "pin_change": "PIN change.",
     "choose_amount": "Please choose an amount.",
     "your_balance_is": "Your current balance is",
+    "new_balance_is": "Your new balance is",
     "take_card": "Please take your card.",
     "take_receipt": "Please take your receipt.",
     "take_cash": "Please take your cash.",
     "another_transaction": "Do you want another transaction? Yes, or no?",
     "lots_of_money": "You have lots of money! Go shopping?",
-    # level select
+    "press_clear": "Press CLEAR, and try again.",
+    "type_new_pin": "Type your new PIN.",
+    "your_new_pin_is": "Your new PIN is",
+    # main menu, level select
+    "press_play": "Press Play.",
     "you_have": "You have",
     "my_card": "My card.",
-    "cash_machine": "Cash machine.",
+    "atm": "A T M.",
     "shop": "Shop.",
+    "update_your_pin": "Update your PIN.",
     # card set-up
     "your_name": "Your name. Please type your name.",
     "your_pin": "Your PIN. Please choose four numbers.",
     # shop
-    "not_enough_money": "Not enough money! Get cash from the cash machine?",
+    "not_enough_money": "Not enough money! Get cash from the A T M?",
+    # grown-ups' gate, quit question
+    "ask_grown_up": "Ask a grown-up.",
+    "want_to_quit": "Do you want to quit? Yes, or no?",
 }
 
+# English number words, and the pieces the game joins. Each piece is cut out of a carrier
+# sentence: (clip, carrier, index of the piece's first word, its number of words).
 ONES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
         "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
         "nineteen"]
-TENS = ["twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
-WORDS = ONES + TENS + ["hundred", "thousand", "million", "billion", "minus", "dollar", "dollars"]
+TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
 
-LEAD = 0.03  # s of silence before the speech
-TAIL_WORD = 0.06  # after a number word: the next word follows closely
-TAIL_PHRASE = 0.2  # after a sentence
+
+def words_under_hundred(n):
+    if n < 20:
+        return ONES[n]
+    return TENS[n // 10] + ("" if n % 10 == 0 else " " + ONES[n % 10])
+
+
+# Re-takes: pieces that came out unclear in the usual carrier (heard as another number).
+RETAKES = {88: "The number eighty eight is here."}
+
+
+def number_pieces():
+    pieces = []
+    for n in range(0, 100):
+        w = words_under_hundred(n)
+        pieces.append((str(n), RETAKES.get(n, f"I have {w} dollars now."), 2, len(w.split())))
+    for h in range(1, 10):
+        pieces.append((str(100 * h), f"I have {ONES[h]} hundred dollars now.", 2, 2))
+    for big in ("thousand", "million", "billion"):
+        pieces.append((big, f"I have two {big} dollars now.", 3, 1))
+    pieces.append(("minus", "It is minus five dollars now.", 2, 1))
+    # After a vowel: cut after "five", its start ran into "-ty" as "-ty eight".
+    pieces.append(("dollars", "I have twenty dollars.", 3, 1))
+    pieces.append(("dollar", "I have one dollar.", 3, 1))
+    return pieces
+
+
+NUMBER_PIECES = number_pieces()
 
 
 def run(cmd, **kw):
@@ -68,19 +115,63 @@ def run(cmd, **kw):
 
 def read_wav(path):
     with wave.open(path, "rb") as w:
-        assert w.getnchannels() == 1 and w.getsampwidth() == 2 and w.getframerate() == SR
+        assert w.getnchannels() == 1 and w.getsampwidth() == 2, path
+        rate = w.getframerate()
         pcm = array.array("h")
         pcm.frombytes(w.readframes(w.getnframes()))
-    return [v / 32768.0 for v in pcm]
+    return rate, [v / 32768.0 for v in pcm]
 
 
 def write_wav(path, samples):
-    pcm = array.array("h", (int(max(-1.0, min(1.0, v)) * 32767) for v in samples))
+    pcm = array.array("h", (int(round(max(-1.0, min(1.0, v)) * 32767)) for v in samples))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(SR)
         w.writeframes(pcm.tobytes())
+
+
+def synthesise(texts, tmp):
+    """Festival says every text once; returns for each the wave file and its words'
+    (start, end) times in seconds."""
+    script = ["(voice_cmu_us_slt_arctic_hts)"]
+    for i, text in enumerate(texts):
+        wav = os.path.join(tmp, f"s{i}.wav")
+        script.append(f'(set! utt (SynthText "{text}"))')
+        script.append(f'(utt.save.wave utt "{wav}" \'riff)')
+        script.append(f'(format t "utt {i}\\n")')
+        script.append('(mapcar (lambda (w) (format t "%f %f\\n" (item.feat w "word_start") '
+                      '(item.feat w "word_end"))) (utt.relation.items utt \'Word))')
+    path = os.path.join(tmp, "say.scm")
+    with open(path, "w") as fh:
+        fh.write("\n".join(script) + "\n")
+    out = subprocess.run(["festival", "--batch", path], check=True, capture_output=True, text=True).stdout
+    times = {}
+    current = None
+    for line in out.splitlines():
+        f = line.split()
+        if len(f) == 2 and f[0] == "utt":
+            current = int(f[1])
+            times[current] = []
+        elif len(f) == 2 and current is not None:
+            times[current].append((float(f[0]), float(f[1])))
+    return [(os.path.join(tmp, f"s{i}.wav"), times[i]) for i in range(len(texts))]
+
+
+def speech_span(samples):
+    """First and last sample of sound louder than QUIET (5 ms windows)."""
+    win = int(0.005 * SR)
+    loud = [i for i in range(0, len(samples), win)
+            if max((abs(v) for v in samples[i:i + win]), default=0) > QUIET]
+    if not loud:
+        return 0, len(samples)
+    first = loud[0]
+    while first + 1 < len(samples) and abs(samples[first]) <= QUIET:
+        first += 1
+    last = min(len(samples), loud[-1] + win)
+    while last > first + 1 and abs(samples[last - 1]) <= QUIET:
+        last -= 1
+    return first, last
 
 
 def level(samples):
@@ -99,30 +190,21 @@ def level(samples):
     return out
 
 
-def make_clip(name, text, tail, out_dir, tmp):
-    raw = os.path.join(tmp, "raw.wav")
-    trimmed = os.path.join(tmp, "trimmed.wav")
+def make_clip(samples, out_mp3, tmp):
+    """Cuts `samples` to their speech, fades, levels and encodes; returns the length in seconds."""
+    first, last = speech_span(samples)
+    speech = samples[first:last]
+    fin, fout = int(FADE_IN * SR), int(FADE_OUT * SR)
+    for i in range(min(fin, len(speech))):
+        speech[i] *= i / fin
+    for i in range(min(fout, len(speech))):
+        speech[len(speech) - 1 - i] *= i / fout
     final = os.path.join(tmp, "final.wav")
-    mp3 = os.path.join(tmp, "out.mp3")
-    decoded = os.path.join(tmp, "decoded.wav")
-    with open(os.path.join(tmp, "text.txt"), "w") as fh:
-        fh.write(text + "\n")
-    run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-o", raw, os.path.join(tmp, "text.txt")])
-    # Silence off both ends, low rumble off, 44.1 kHz mono like the effects.
-    run(["sox", "-D", raw, "-r", str(SR), "-c", "1", "-b", "16", trimmed, "highpass", "70",
-         "silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse"])
-    speech = read_wav(trimmed)
-    samples = [0.0] * int(LEAD * SR) + speech + [0.0] * int(tail * SR)
-    # Short fades so no clip starts or ends with a click.
-    fade = int(0.005 * SR)
-    for i in range(fade):
-        samples[int(LEAD * SR) + i] *= i / fade
-    write_wav(final, level(samples))
-    run(["lame", "--quiet", "--noreplaygain", "-q", "2", "-m", "m", "-b", str(BITRATE), final, mp3])
-    shutil.copyfile(mp3, os.path.join(out_dir, name + ".mp3"))
-    run(["sox", mp3, decoded])
-    with wave.open(decoded, "rb") as w:
-        return w.getnframes() / w.getframerate()
+    write_wav(final, level(speech))
+    # 32 kHz keeps the first frame large enough for LAME's gapless header.
+    run(["lame", "--quiet", "--noreplaygain", "-q", "2", "-m", "m", "-b", str(BITRATE), "--resample", "32",
+         final, out_mp3])
+    return len(speech) / SR
 
 
 def main(argv):
@@ -137,9 +219,19 @@ def main(argv):
         shutil.copyfile(f"/usr/share/doc/{package}/copyright", os.path.join(voice_dir, name))
     lines = ["# clip seconds text (made by tools/assets/gen_voice.py)"]
     with tempfile.TemporaryDirectory() as tmp:
-        clips = [(n, t, TAIL_PHRASE) for n, t in PHRASES.items()] + [(w, w, TAIL_WORD) for w in WORDS]
-        for name, text, tail in clips:
-            seconds = make_clip(name, text, tail, voice_dir, tmp)
+        jobs = [(n, t, None) for n, t in PHRASES.items()]
+        jobs += [(clip, carrier, (first, count)) for clip, carrier, first, count in NUMBER_PIECES]
+        said = synthesise([t for _, t, _ in jobs], tmp)
+        for (name, text, cut), (wav, words) in zip(jobs, said):
+            res = os.path.join(tmp, "rate.wav")
+            run(["sox", "-D", wav, "-r", str(SR), "-c", "1", "-b", "16", res, "highpass", "70"])
+            _, samples = read_wav(res)
+            if cut:
+                first, count = cut
+                start, end = words[first][0], words[first + count - 1][1]
+                samples = samples[int(start * SR):int(end * SR)]
+                text = " ".join(text.rstrip(".").split()[first:first + count])
+            seconds = make_clip(samples, os.path.join(voice_dir, name + ".mp3"), tmp)
             lines.append(f"{name} {seconds:.3f} {text}")
     with open(os.path.join(voice_dir, "clips.txt"), "w") as fh:
         fh.write("\n".join(lines) + "\n")

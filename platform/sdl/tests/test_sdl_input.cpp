@@ -284,6 +284,38 @@ TEST(Letterbox, TheLargest3To4AreaCentred) {
     }
 }
 
+TEST(Letterbox, TheLargest4To3AreaCentredWhenTurned) {
+    struct Case {
+        int w, h;
+        SDL_Rect game;
+    } cases[] = {
+        {1366, 768, {171, 0, 1024, 768}}, {1600, 900, {200, 0, 1200, 900}}, {1024, 768, {0, 0, 1024, 768}},
+        {1000, 600, {100, 0, 800, 600}},  {800, 700, {0, 50, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const SDL_Rect r = desktop::letterbox(c.w, c.h, true);
+        EXPECT_EQ(r.x, c.game.x);
+        EXPECT_EQ(r.y, c.game.y);
+        EXPECT_EQ(r.w, c.game.w);
+        EXPECT_EQ(r.h, c.game.h);
+    }
+}
+
+// The shop turned in a 1366 x 768 window: the game is 1024 x 768 at x 171 and a click there
+// reaches the design point under it through the turn.
+TEST_F(DesktopInput, TurnedViewTakesClicksThroughTheTurn) {
+    eng::View* view = eng::Director::instance().getView();
+    view->setFrameSize({1024, 768});
+    view->setTurned(true);
+    input.setGameArea(desktop::letterbox(1366, 768, true));
+    // Design (574, 711) stands at window (171 + 1024 - 711, 768 - 574).
+    EXPECT_EQ(poll({button(SDL_MOUSEBUTTONDOWN, 484, 194), button(SDL_MOUSEBUTTONUP, 484, 194)}),
+              (V{"began 0@574,711", "ended 0@574,711"}));
+    EXPECT_EQ(poll({button(SDL_MOUSEBUTTONDOWN, 100, 400)}), V{});  // on a bar
+    view->setTurned(false);
+}
+
 // A 1600 x 900 window: the game is 675 x 900 at x 462; the view's frame is the game.
 TEST_F(DesktopInput, TouchesStartOnlyOnTheGameAndAreMeasuredFromItsCorner) {
     eng::Director::instance().getView()->setFrameSize({675, 900});
