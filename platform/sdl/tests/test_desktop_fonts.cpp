@@ -14,9 +14,6 @@
 #include "engine/texture.h"
 #include "platform/sdl/desktop_fonts.h"
 
-// fontconfig keeps its configuration for the whole run (it is never unloaded): not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 bool fontconfigLoaded() {
