@@ -44,6 +44,9 @@ constexpr CurrencyCode kCurrencyNumbers[] = {
 
 int gIndex = 0;
 std::string gCurrency = "USD";
+// Constant-initialised: true once a language was applied (the page may report files before the
+// program's own start-up has run).
+bool gApplied = false;
 std::vector<std::string> gRequested;
 bool gForced = false;
 eng::Catalog& catalog() {
@@ -83,8 +86,18 @@ void loadCatalog(const char* tag) {
     }
 }
 
+// The voice: the base clips, then the language's own (its phrases, number words and the names
+// of the currencies), which take the place of the English ones of the same name.
+void loadVoice(int index) {
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.clearVoiceClips();
+    audio.loadVoiceClips("voice/clips.txt");
+    if (index != 0) audio.loadVoiceClips("voice/clips_lang.txt");
+}
+
 void applyChoice(int index, const std::string& currency) {
     const bool changed = index != gIndex || currency != gCurrency;
+    gApplied = true;
     gIndex = index;
     gCurrency = currency;
     loadCatalog(kLanguages[size_t(index)].tag);
@@ -93,12 +106,7 @@ void applyChoice(int index, const std::string& currency) {
     layers.push_back("currency/" + currency);
     eng::assets::setLayers(layers);
     if (changed) eng::TextureCache::instance().clear();
-    // The voice: the base clips, then the language's own (its phrases, number words and the
-    // names of the currencies), which take the place of the English ones of the same name.
-    eng::AudioEngine& audio = eng::AudioEngine::instance();
-    audio.clearVoiceClips();
-    audio.loadVoiceClips("voice/clips.txt");
-    if (index != 0) audio.loadVoiceClips("voice/clips_lang.txt");
+    loadVoice(index);
 }
 
 }  // namespace
@@ -193,6 +201,13 @@ void set(int language, const std::string& currency, bool save) {
         storeInt(keys::language, kLanguages[size_t(language)].storeId);
         storeInt(keys::currency, currencyNumber(currency));
     }
+}
+
+void filesArrived() {
+    eng::assets::refresh();
+    if (!gApplied || (gIndex == 0 && gCurrency == "USD")) return;  // nothing of the base is taken over
+    eng::TextureCache::instance().clear();
+    loadVoice(gIndex);
 }
 
 int currentIndex() { return gIndex; }

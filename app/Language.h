@@ -29,6 +29,9 @@ void request(std::vector<std::string> tags, bool forced);
 /// first system tag that matches, else English; then the region's (or language's) currency
 /// unless one was saved.
 void applyAtLaunch();
+/// Files came that were not there before (a pack of the web page): the language's pictures and
+/// voice are looked up again; screens made from now on show them.
+void filesArrived();
 /// Switches language and currency at once (ISO 4217 code), saving both when `save`.
 void set(int language, const std::string& currency, bool save);
 

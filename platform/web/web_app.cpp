@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/Language.h"
 #include "class_name.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -64,8 +65,9 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_history_back() {
     d.queueKey(eng::KEY_BACK, false);
 }
 
-/// The page has put a pack's files into the file system: lookups made before see them now.
-EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { eng::assets::refresh(); }
+/// The page has put a pack's files into the file system: lookups made before see them now, and
+/// the language's pictures and voice (in a later pack) are taken up.
+EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { lang::filesArrived(); }
 
 /// Another tab takes the game: save, stop the frames and the sound. The page shows its notice.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {
