@@ -129,6 +129,8 @@ std::vector<std::string> gameLanguageTags() {
 
 bool gameSpeaks(const std::string& tag) { return lang::match(tag) >= 0; }
 
+void gameFilesArrived() { lang::filesArrived(); }
+
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     eng::setPlatformLogSink([](eng::LogPriority p, const std::string& tag, const std::string& line) {

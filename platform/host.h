@@ -152,6 +152,9 @@ bool presentTurned(eng::Size size);
 /// checking --lang and the like).
 std::vector<std::string> gameLanguageTags();
 bool gameSpeaks(const std::string& tag);
+/// New asset files have arrived (a pack of the web page): the game looks up its language's
+/// pictures and voice again.
+void gameFilesArrived();
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
 void logToStderr();

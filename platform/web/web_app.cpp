@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "app/Language.h"
 #include "class_name.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/store.h"
+#include "platform/host.h"
 #include "web_platform.h"
 
 // 1 when the page has the files of the screen (class name); otherwise the page shows its
@@ -67,7 +67,7 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_history_back() {
 
 /// The page has put a pack's files into the file system: lookups made before see them now, and
 /// the language's pictures and voice (in a later pack) are taken up.
-EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { lang::filesArrived(); }
+EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { platform::gameFilesArrived(); }
 
 /// Another tab takes the game: save, stop the frames and the sound. The page shows its notice.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {
