@@ -20,7 +20,9 @@ function watchPage(page, name) {
   });
 }
 
-async function waitFor(page, fn, arg, timeout = 15000) {
+// The default is for a page that is starting: with every flow's page starting at once beside other
+// tests, the code and the first packs can take long to come.
+async function waitFor(page, fn, arg, timeout = 60000) {
   try {
     await page.waitForFunction(fn, arg, { timeout });
     return true;
@@ -518,6 +520,9 @@ async function phoneFlow(browser) {
 runInBrowser(
   (browser) =>
     Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow, healFlow]
-                    .map((flow) => flow(browser))),
+                    .map((flow) => flow(browser).catch((e) => {
+                      // One flow that stops leaves the others running: the browser stays open.
+                      check(false, `${flow.name} finished (${e && e.stack ? e.stack : e})`);
+                    }))),
   'all web app checks passed'
 );
