@@ -321,9 +321,9 @@ def machine_svg():
                f'stroke-linejoin="round"'),
         f'<rect x="102" y="{Y(848) + 7}" width="612" height="9" rx="4.5" fill="#ffffff" '
         f'opacity="0.35"/>',
-        # TRANSLATORS: the bank's name on the cash machine and the receipt: "Tavrin" is its
-        # name and stays as it is (in the script's letters where it has no Latin ones), "BANK"
-        # as banks there write it, capitals where the script has them. 480 pixels at 42.
+        # TRANSLATORS: the bank's name on the cash machine: "TAVRIN" is its name and stays
+        # in Latin capitals in every script (as on the title), "BANK" and the order as banks
+        # there write their names, capitals where the script has them. 480 pixels at 42.
         text(420, Y(816) + 15, _("TAVRIN BANK"), fitted(_("TAVRIN BANK"), 480, 42), WHITE, INK, 7),
         f'<circle cx="148" cy="{Y(816)}" r="22" fill="{SUN}" stroke="{INK}" stroke-width="4"/>',
         text(148, Y(816) + 10, SIGN, sign_size(SIGN, 28, 34), "#c98a00"),
@@ -624,11 +624,12 @@ def main(argv):
     L.use("en")
     L.write_fit_log(out_dir, "gen_atm")
     for code, sign in CURRENCY_SIGNS:
+        if code == "USD":
+            continue  # the base notes
         cur_dir = os.path.join(out_dir, "currency", code)
         os.makedirs(cur_dir, exist_ok=True)
-        if code != "USD":
-            for i, frame in enumerate(with_sign(sign, note_frames), start=1):
-                save(frame, cur_dir, f"Doller_note_{i}.png")
+        for i, frame in enumerate(with_sign(sign, note_frames), start=1):
+            save(frame, cur_dir, f"Doller_note_{i}.png")
     for name, draw in [("level_3_atm.png", level_3_atm), ("2_recipt.png", receipt_sheet)]:
         money_signs.write_money_layers(out_dir, name, lambda sign, draw=draw: with_sign(sign, draw), save)
     return 0
