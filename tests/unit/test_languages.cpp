@@ -139,7 +139,8 @@ TEST(WhatEachChoiceShows, WordsFromTheLanguageAndMoneyInTheCurrency) {
                            "doller_3.png",
                            "doller_4.png",
                            "Doller_note_1.png",
-                           "Doller_note_5.png"};
+                           "Doller_note_5.png",
+                           "notice_1.png"};
     const std::vector<std::string> dollars = {"USD", "MXN", "ARS", "COP", "CAD"};
     // Every picture with words of any language, and some that must have them (the bank's name).
     std::vector<std::string> worded = {"level_3_atm.png", "2_recipt.png", "ATM_Card.png", "Default1.png",

@@ -108,6 +108,7 @@ def rect_d(box, r, extra=""):
 
 
 def text(x, y, s, size, fill=WHITE, stroke=None, sw=0, anchor="middle", extra=""):
+    L.check_drawn(s)
     st = ""
     if stroke:
         st = (f' stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" '

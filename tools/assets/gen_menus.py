@@ -74,6 +74,7 @@ def f(v):
 
 def txt(x, y, s, size, fill=WHITE, stroke=OL, sw=None, anchor="middle", extra=""):
     """Text whose capital letters are vertically centred on y."""
+    L.check_drawn(s)
     base = y + size * 0.355
     if sw is None:
         sw = max(3.0, size * 0.14)
