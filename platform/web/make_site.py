@@ -7,7 +7,8 @@ that compresses.
   make_site.py --build DIR --source DIR --out DIR
 
 DIR/tavrin.js and DIR/tavrin.wasm come from the Emscripten link; the assets, packs.txt, the page,
-the service worker and the icons from the source tree. OUT is emptied first.
+the service worker and the icons from the source tree. OUT is emptied first. Each pack of
+packs.txt comes as a part for everyone and a part per language and per currency (split_packs).
 """
 import argparse
 import fnmatch
@@ -126,13 +127,13 @@ def layer_file(name):
 def read_layers(assets):
     """{kind: {variant: [file relative to the variant's folder]}} for every folder of
     LAYER_KINDS (assets/lang/es/, assets/currency/EUR/)."""
-    layers = {}
+    layers, every = {}, asset_files(assets)
     for kind, default in LAYER_KINDS.items():
         layers[kind] = {}
         for folder in sorted(p for p in (assets / kind).glob("*") if p.is_dir()):
             if folder.name == default:
                 fail(f"assets/{kind}/{default}: the base folder's files are {default}'s")
-            files = [f for f in asset_files(assets) if f.startswith(f"{kind}/{folder.name}/")]
+            files = [f for f in every if f.startswith(f"{kind}/{folder.name}/")]
             layers[kind][folder.name] = [f[len(kind) + len(folder.name) + 2:] for f in files]
     return layers
 
