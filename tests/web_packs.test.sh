@@ -27,17 +27,18 @@ def split(assets, packs_txt):
     return packs, site.split_packs(packs, site.read_layers(assets))
 
 
-def found(assets, layers, name):
-    """The file the search path finds for `name` (None: none)."""
+def found(files, layers, name):
+    """The file of `files` the search path finds for `name` (None: none)."""
     for layer in layers:
-        if (assets / layer / name).is_file():
+        if f"{layer}/{name}" in files:
             return f"{layer}/{name}"
-    return name if (assets / name).is_file() else None
+    return name if name in files else None
 
 
 def check_tree(assets, packs_txt, where):
     packs, parts = split(assets, packs_txt)
     layers = site.read_layers(assets)
+    files = set(site.asset_files(assets))
     base = [f for p in packs for f in p["files"]]
     names = sorted(set(base) | {f for kind in layers.values() for files in kind.values() for f in files})
     choices = [(lang, cur) for lang in list(layers["lang"]) + ["en"] for cur in list(layers["currency"]) + ["USD"]]
@@ -49,9 +50,9 @@ def check_tree(assets, packs_txt, where):
                 for f in p["files"]:
                     got[f] = p["base"] or p["name"]
         search = [f"lang/{lang}"] * (lang != "en") + [f"currency/{cur}"]
-        own_voice = (assets / "lang" / lang / "voice").is_dir()
+        own_voice = any(f.startswith(f"lang/{lang}/voice/") for f in files)
         for name in names:
-            path = found(assets, search, name)
+            path = found(files, search, name)
             if path is None:
                 continue
             pack = packs[site.pattern_pack(packs, name)]["name"]
