@@ -587,9 +587,10 @@ async function languageFlow(browser) {
   // Everything of French in (and kept by the worker) before going offline.
   check(await waitForAsync(page, async () => {
     const c = await caches.open(TAVRIN_SITE.cache);
-    for (const p of TAVRIN_SITE.packs.filter((q) => q.kind === 'lang' && q.variant === 'fr'))
+    const french = TAVRIN_SITE.packs.filter((q) => q.kind === 'lang' && q.variant === 'fr');
+    for (const p of french)
       if (!(await c.match(new URL(p.url, location.href).href))) return false;
-    return true;
+    return french.length > 0;
   }, null, 60000), 'language: the offline copy keeps the French parts');
 
   await context.setOffline(true);
