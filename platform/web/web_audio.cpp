@@ -12,7 +12,8 @@
 // buffers by path (a promise of the AudioBuffer, or of null when it cannot be decoded), and
 // the music (source, position, state) so it can pause and resume. startMusic plays from the
 // saved position once the music is meant to play and its buffer is ready. Effects asked for
-// before the first gesture are dropped: they would all burst out at once later.
+// before the first gesture are dropped: they would all burst out at once later. The context
+// is the one the page made while the code downloaded (Module.tavrinAudioContext), if it did.
 // (No // comments inside EM_JS bodies: the macro joins them into one line.)
 // clang-format off
 EM_JS(int, tavrin_audio_init, (), {
@@ -22,7 +23,7 @@ EM_JS(int, tavrin_audio_init, (), {
     if (!AC) return 0;
     var A = {};
     try {
-        A.ctx = new AC();
+        A.ctx = Module.tavrinAudioContext || new AC();
     } catch (e) {
         return 0;
     }
