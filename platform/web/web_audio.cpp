@@ -281,7 +281,10 @@ bool WebAudioBackend::available() { return tavrin_audio_init() == 1; }
 void WebAudioBackend::preloadFolder(const std::string& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".mp3") ensureLoaded(entry.path().string());
+        // Files still empty (their pack is on its way) are handed over when it has come.
+        std::error_code sizeError;
+        if (entry.path().extension() == ".mp3" && entry.file_size(sizeError) > 0 && !sizeError)
+            ensureLoaded(entry.path().string());
     }
 }
 
