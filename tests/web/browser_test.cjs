@@ -512,8 +512,10 @@ async function pictureFlow(browser) {
   await load(page);
   await waitGame(page, 0.5);
   const boot = await page.evaluate(() => {
-    const pack = TAVRIN_SITE.packs[0];
-    const pictures = pack.files.map((f) => f[0]).filter((n) => n.endsWith('.png'));
+    // The first pack and the parts of it this language got.
+    const first = TAVRIN_SITE.packs[0];
+    const pictures = TAVRIN_SITE.packs.filter((p) => p === first || p.base === first.name)
+        .flatMap((p) => p.files.map((f) => f[0])).filter((n) => n.endsWith('.png') && Module.FS.analyzePath('/assets/' + n).exists);
     return { pictures, left: pictures.filter((n) => Module.tavrinPictures.has('/assets/' + n)) };
   });
   check(boot.pictures.length > 0 && boot.left.length === 0,
