@@ -90,6 +90,8 @@ public:
     uint64_t lastDrawn() const { return lastDrawn_; }
     /// Picture files can be decoded again; pixels given by the program cannot.
     bool isFileBacked() const { return !path_.empty(); }
+    /// The picture file's path (empty for pixels given by the program).
+    const std::string& path() const { return path_; }
     bool hasPixels() const { return pixels_ != nullptr; }
     /// A renderer has its own copy now: a picture file lets its decoded pixels go.
     void releasePixelsAfterUpload();
