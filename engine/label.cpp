@@ -409,16 +409,21 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 namespace {
 
 // Text the label font cannot draw alone (other scripts, joined or right-to-left letters),
-// drawn line by line by the platform's shaper in white, lines aligned as the label asks.
+// drawn line by line by the platform's shaper in white, lines aligned as the label asks. In a
+// game that reads right to left every line is a right-to-left paragraph, and lines the label
+// would align to the left are aligned to the right.
 Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::string& font, float size,
                     TextHAlignment align) {
+    const bool gameRtl = text::rightToLeft();
+    if (gameRtl && align == TextHAlignment::Left) align = TextHAlignment::Right;
     std::vector<Texture*> lines;
     int w = 0, h = 0, lineH = 0;
     for (size_t start = 0; start <= utf8.size();) {
         size_t end = utf8.find('\n', start);
         if (end == std::string::npos) end = utf8.size();
-        Texture* line = end > start ? shaper.render(utf8.substr(start, end - start), fonts::resolve(font),
-                                                    size, Color3B{255, 255, 255})
+        const std::string text = utf8.substr(start, end - start);
+        Texture* line = end > start ? shaper.render(text, fonts::resolve(font), size, Color3B{255, 255, 255},
+                                                    gameRtl || text::firstStrongIsRightToLeft(text))
                                     : nullptr;
         if (line) {
             line->retain();
