@@ -19,7 +19,8 @@ bool rightToLeft(char32_t cp) {
 // Letters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, N'Ko, ...), without
 // the Arabic digits and marks, which take their direction from their neighbours.
 bool strongRightToLeft(char32_t cp) {
-    if ((cp >= 0x0600 && cp <= 0x0605) || cp == 0x060C || (cp >= 0x0660 && cp <= 0x0669) || (cp >= 0x06F0 && cp <= 0x06F9) || cp == 0x066B || cp == 0x066C)
+    if ((cp >= 0x0600 && cp <= 0x0605) || cp == 0x060C || (cp >= 0x0660 && cp <= 0x0669) ||
+        (cp >= 0x06F0 && cp <= 0x06F9) || cp == 0x066B || cp == 0x066C)
         return false;
     if ((cp >= 0x0591 && cp <= 0x05C7) || (cp >= 0x0610 && cp <= 0x061A) || (cp >= 0x064B && cp <= 0x065F) ||
         cp == 0x0670 || (cp >= 0x06D6 && cp <= 0x06ED))

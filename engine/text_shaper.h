@@ -22,8 +22,8 @@ public:
     /// the text and one line high. `rightToLeft`: the line is a right-to-left paragraph (its
     /// runs ordered from the right, neutral marks at its ends taking that direction), else a
     /// left-to-right one. Returns null when nothing can be drawn.
-    virtual Texture* render(const std::string& utf8, const std::string& fontPath, float size,
-                            Color3B color, bool rightToLeft) = 0;
+    virtual Texture* render(const std::string& utf8, const std::string& fontPath, float size, Color3B color,
+                            bool rightToLeft) = 0;
 };
 
 /// Installs the platform's shaper, replacing the one before. Null: none, text boxes draw with

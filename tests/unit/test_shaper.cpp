@@ -132,9 +132,9 @@ TEST(FirstStrongLetter, GivesTheDirectionOfATextLikeTheBidiAlgorithm) {
     struct Case {
         const char* text;
         bool rtl;
-    } cases[] = {{"Mia", false},        {"مريم", true},      {"12 مريم", true}, {"٣٤٥ Mia", false},
-                 {"(Юля)", false},      {"‏abc", true}, {"", false},       {"٠١", false},
-                 {"َب", true},     {"अ", false},        {"中", false},     {"😀 א", true}};
+    } cases[] = {{"Mia", false},   {"مريم", true},   {"12 مريم", true}, {"٣٤٥ Mia", false},
+                 {"(Юля)", false}, {"‏abc", true}, {"", false},       {"٠١", false},
+                 {"َب", true},      {"अ", false},     {"中", false},     {"😀 א", true}};
     for (const Case& c : cases) EXPECT_EQ(text::firstStrongIsRightToLeft(c.text), c.rtl) << c.text;
     EXPECT_TRUE(text::firstStrongIsRightToLeft("123", true));
 }

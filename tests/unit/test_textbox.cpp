@@ -381,11 +381,11 @@ TEST_F(TextBoxTest, InAGameThatReadsRightToLeftItsTextGrowsFromTheRight) {
         std::string text;
         bool rtl, shaped;
     } cases[] = {
-        {"\xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},           // مريم
-        {"", true, true},                                             // the hint, in Arabic below
-        {"Mia", false, false},                                        // a Latin name reads as ever
-        {"12 \xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},         // digits take the name's way
-        {"\xD0\xAE\xD0\xBB\xD1\x8F", false, true},                   // Юля
+        {"\xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},     // مريم
+        {"", true, true},                                     // the hint, in Arabic below
+        {"Mia", false, false},                                // a Latin name reads as ever
+        {"12 \xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},  // digits take the name's way
+        {"\xD0\xAE\xD0\xBB\xD1\x8F", false, true},            // Юля
     };
     box_->setPlaceHolder("\xD8\xA7\xD9\x83\xD8\xAA\xD8\xA8 \xD8\xA7\xD8\xB3\xD9\x85\xD9\x83");  // اكتب اسمك
     for (const Case& c : cases) {

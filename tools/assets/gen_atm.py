@@ -488,6 +488,17 @@ def fitted(word, max_w, size):
     return size if L.current() == "en" else L.fit(word, max_w, size)
 
 
+def line_start(x, y=128):
+    """(x, y, anchor) of a receipt line's words, which start at its right where the language
+    reads right to left (its columns mirrored on the 130 wide sheet)."""
+    return (130 - x, y, "end") if L.rtl() else (x, y, "start")
+
+
+def line_end(x, y=128):
+    """(x, y, anchor) of a receipt line's amount, across from its words."""
+    return (130 - x, y, "start") if L.rtl() else (x, y, "end")
+
+
 def receipt_sheet():
     """The printed receipt at (670, 675): 130 x 180.  Its top 64 px lie under the
     printer plate, so the printing starts below that."""
@@ -501,9 +512,10 @@ def receipt_sheet():
         + text(65, 102, _("RECEIPT"), fitted(_("RECEIPT"), 110, 14), "#7a6a8a")
         + '<path d="M14 111 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
         # TRANSLATORS: a line of the receipt: the money paid out; 80 pixels at 13.
-        + text(16, 128, _("CASH"), fitted(_("CASH"), 80, 13), INK, anchor="start")
-        + text(114, 128, SIGN, 13, MONEY_DARK, anchor="end")
-        + '<path d="M16 138 H80" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
+        + text(*line_start(16)[:2], _("CASH"), fitted(_("CASH"), 80, 13), INK, anchor=line_start(16)[2])
+        + text(*line_end(114)[:2], SIGN, 13, MONEY_DARK, anchor=line_end(114)[2])
+        + '<path d="M{} 138 H{}" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'.format(
+            *((50, 114) if L.rtl() else (16, 80)))
         + '<path d="M14 146 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
         # TRANSLATORS: the receipt's last line; 110 pixels at 14.
         + text(65, 162, _("THANK YOU"), fitted(_("THANK YOU"), 110, 14), CORAL)

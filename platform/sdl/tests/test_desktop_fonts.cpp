@@ -32,8 +32,10 @@ TEST(DesktopFonts, BundledFacesFirstThenTheMachinesFonts) {
 
     // Names the bundle covers: the very pixels of the headless shaper, fontconfig not opened.
     for (const char* name : {"Юля", "Ελένη", "محمد", "陈静", "अनन्या", "Mia👩‍👩‍👧‍👦"}) {
-        eng::Texture* d = desktop->render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
-        eng::Texture* h = headless.render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
+        eng::Texture* d =
+            desktop->render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
+        eng::Texture* h =
+            headless.render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
         ASSERT_NE(d, nullptr) << name;
         ASSERT_NE(h, nullptr) << name;
         EXPECT_EQ(desktop->lastMissing(), 0) << name;
