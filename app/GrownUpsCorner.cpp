@@ -128,6 +128,9 @@ private:
         lang::set(lang::currentIndex(), all[(i + 1) % all.size()], true);
         remake();
     }
+
+public:
+    // Closes, then the menu and the corner come again in the language and money chosen now.
     void remake() {
         std::function<void()> closed = onClosed_;
         close([closed] {
@@ -135,6 +138,8 @@ private:
             showGrownUpsCorner(closed);
         });
     }
+
+private:
     // The two questions answer after this layer's handler has returned: the corner is found
     // again as the top overlay rather than kept in the callbacks.
     static GrownUpsCorner* onTop() {
@@ -195,6 +200,12 @@ eng::Vec2 grownUpsCornerButton(char which) {
 
 void showGrownUpsCorner(std::function<void()> onClosed) {
     if (GrownUpsCorner* corner = GrownUpsCorner::create(std::move(onClosed))) corner->show();
+}
+
+void chooseLanguage(int index, const std::string& code) {
+    lang::set(index, code, true);
+    if (GrownUpsCorner* corner = dynamic_cast<GrownUpsCorner*>(eng::Director::instance().getTopOverlay()))
+        corner->remake();
 }
 
 void startAgain() {

@@ -5,6 +5,7 @@
 // (saved, effective at once), "Start again" (asks twice) and the version and licence.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/event.h"
 #include "engine/node.h"
@@ -48,6 +49,10 @@ void showGrownUpsCorner(std::function<void()> onClosed);
 /// Design point of a corner button: 'R' read aloud, 'M' music, 'S' sound effects, 'A' start
 /// again, 'C' close.
 eng::Vec2 grownUpsCornerButton(char which);
+
+/// Switches to the language `index` (lang::all()) and the currency `code`, saved, as the corner's
+/// buttons do: an open corner and the menu under it are made again in them.
+void chooseLanguage(int index, const std::string& code);
 
 /// Back to the start of the game: balance 0, PIN 0000, no PIN typed on the card. The switches
 /// and the review answer stay.

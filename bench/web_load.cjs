@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Load benchmark of the web build in headless Chromium with network emulation and a cold cache.
-//   node web_load.cjs BASE_URL [RUNS]
+//   node web_load.cjs BASE_URL [RUNS] [LOCALE]
 // Prints, per network profile: bytes on the wire, their brotli size (files sent uncompressed are
 // compressed here at quality 11 to compare), first paint, splash on screen and main menu shown
 // (ms from navigation start; medians of RUNS), then the start with the network off after a visit.
@@ -9,8 +9,10 @@ const http = require('http');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 
-const [base, runsArg] = process.argv.slice(2);
+const [base, runsArg, localeArg] = process.argv.slice(2);
 const RUNS = Number(runsArg || 3);
+// The browser's language (the game's follows it, and with it the packs of its language).
+const LOCALE = localeArg || 'en-US';
 const PROFILES = [
   { name: 'good 4G', latency: 40, down: 9e6 / 8, up: 1.5e6 / 8 },
   { name: 'slow 4G', latency: 150, down: 1.6e6 / 8, up: 0.75e6 / 8 },
@@ -65,7 +67,7 @@ async function networkQuiet(state, quietMs, maxMs) {
 
 async function coldLoad(browser, profile, brCache) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                             hasTouch: true, isMobile: true });
+                                             hasTouch: true, isMobile: true, locale: LOCALE });
   await context.addInitScript(MARKS);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -118,7 +120,7 @@ async function coldLoad(browser, profile, brCache) {
 
 async function offlineStart(browser) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                             hasTouch: true, isMobile: true });
+                                             hasTouch: true, isMobile: true, locale: LOCALE });
   await context.addInitScript(MARKS);
   const page = await context.newPage();
   await page.goto(base + '/index.html');

@@ -2,20 +2,23 @@
 # SPDX-License-Identifier: MIT
 # Web load benchmark: serves a web build and measures it in headless Chromium (bench/web_load.cjs)
 # and with Lighthouse (mobile). Not a test: it prints figures.
-#   bench/web_load.sh [--site DIR] [--plain] [--runs N] [--no-lighthouse]
+#   bench/web_load.sh [--site DIR] [--plain] [--runs N] [--locale TAG] [--no-lighthouse]
 # --site DIR   the folder to serve (default build/web/site, built by platform/web/run.sh)
 # --plain      serve with python3 -m http.server (no compression) instead of platform/web/serve.py
+# --locale TAG the browser's language (default en-US): the game's language follows it
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site="$root/build/web/site"
 plain=0
 runs=3
+locale=en-US
 lighthouse=1
 while [ $# -gt 0 ]; do
   case $1 in
     --site) site=$(cd "$2" && pwd); shift ;;
     --plain) plain=1 ;;
     --runs) runs=$2; shift ;;
+    --locale) locale=$2; shift ;;
     --no-lighthouse) lighthouse=0 ;;
     *) echo "web_load.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -45,7 +48,7 @@ for _ in $(seq 50); do
 done
 url="http://127.0.0.1:$port"
 echo "site: $site ($([ $plain = 1 ] && echo 'python3 -m http.server' || echo 'platform/web/serve.py'))"
-NODE_PATH="$deps/node_modules" node "$root/bench/web_load.cjs" "$url" "$runs"
+NODE_PATH="$deps/node_modules" node "$root/bench/web_load.cjs" "$url" "$runs" "$locale"
 
 if [ $lighthouse = 1 ]; then
   report=$(mktemp "${TMPDIR:-/tmp}/tavrin-lh.XXXXXX.json")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The web build's start in headless Chromium, one site or two side by side (turns interleaved):
-//   node web_start.cjs SITE_DIR [BEFORE_SITE_DIR] [--runs N]
+//   node web_start.cjs SITE_DIR [BEFORE_SITE_DIR] [--runs N] [--locale TAG]
+// --locale: the browser's language (default en-US); the game's language follows it.
 // Each site is served by platform/web/serve.py on a port of its own. Per site (medians of the
 // runs, each in a fresh context: a first visit):
 // - main-thread tasks over 50 ms from navigation to 3 s after the main menu, with the CPU
@@ -23,13 +24,15 @@ const { chromium } = require('playwright-core');
 
 const args = process.argv.slice(2);
 let runs = 3;
+let locale = 'en-US';
 const sites = [];
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs') runs = Number(args[++i]);
+  else if (args[i] === '--locale') locale = args[++i];
   else sites.push(path.resolve(args[i]));
 }
 if (!sites.length) {
-  console.error('usage: node web_start.cjs SITE_DIR [BEFORE_SITE_DIR] [--runs N]');
+  console.error('usage: node web_start.cjs SITE_DIR [BEFORE_SITE_DIR] [--runs N] [--locale TAG]');
   process.exit(2);
 }
 const labels = sites.length === 2 ? ['after', 'before'] : ['this'];
@@ -106,7 +109,7 @@ const WATCH = () => {
 };
 
 async function newPage(browser) {
-  const context = await browser.newContext(PHONE);
+  const context = await browser.newContext({ ...PHONE, locale });
   await context.addInitScript(WATCH);
   const page = await context.newPage();
   return { context, page, cdp: await context.newCDPSession(page) };
@@ -157,10 +160,14 @@ async function shopFirst(browser, url) {
   const tapped = await page.evaluate(() => performance.now());
   await tap(page, 633, 297);
   await page.waitForFunction(() => window.__watch.level2, null, { timeout: 180000, polling: 50 });
+  // The shop's pack with its language's part (fetched side by side), where the site has parts.
   const r = await page.evaluate(() => {
-    const pack = TAVRIN_SITE.packs.find((p) => p.name === 'level_2');
-    const e = performance.getEntriesByType('resource').filter((x) => x.name.endsWith(pack.url)).pop();
-    return { shown: window.__watch.level2, size: e ? e.transferSize || e.encodedBodySize : 0 };
+    const urls = TAVRIN_SITE.packs.filter((p) => p.name === 'level_2' || p.base === 'level_2').map((p) => p.url);
+    const size = urls.reduce((n, url) => {
+      const e = performance.getEntriesByType('resource').filter((x) => x.name.endsWith(url)).pop();
+      return n + (e ? e.transferSize || e.encodedBodySize : 0);
+    }, 0);
+    return { shown: window.__watch.level2, size };
   });
   await context.close();
   const own = SLOW_4G.latency * 2 + (r.size / SLOW_4G.down) * 1000;  // request, then its bytes at that speed
@@ -204,7 +211,7 @@ async function plainVisit(browser, url) {
     servers.forEach((s) => s.stop());
   }
   const loads = (xs) => `[load ${Math.min(...xs.map((x) => x.load)).toFixed(1)}-${Math.max(...xs.map((x) => x.load)).toFixed(1)} on ${os.cpus().length} cores]`;
-  console.log(`Web start, ${runs} runs per site, interleaved (medians) ${load()}`);
+  console.log(`Web start, ${runs} runs per site, interleaved (medians), browser language ${locale} ${load()}`);
   for (let s = sites.length - 1; s >= 0; --s) {
     const r = results[s];
     const m = (xs, k) => median(xs.map((x) => x[k]));

@@ -6,6 +6,7 @@
 
 #include "app/CommanBridge.h"
 #include "app/GameApp.h"
+#include "app/GrownUpsCorner.h"
 #include "app/HostPolicy.h"
 #include "app/Language.h"
 #include "app/ScreenFrame.h"
@@ -130,6 +131,12 @@ std::vector<std::string> gameLanguageTags() {
 bool gameSpeaks(const std::string& tag) { return lang::match(tag) >= 0; }
 
 void gameFilesArrived() { lang::filesArrived(); }
+
+void gameChooseLanguage(const std::string& tag, const std::string& code) {
+    const int index = lang::match(tag);
+    if (index < 0 || (index == lang::currentIndex() && code == lang::currency())) return;
+    tavrin::chooseLanguage(index, code);
+}
 
 void logToStderr() {
     eng::setDebugLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

@@ -155,6 +155,9 @@ bool gameSpeaks(const std::string& tag);
 /// New asset files have arrived (a pack of the web page): the game looks up its language's
 /// pictures and voice again.
 void gameFilesArrived();
+/// The game switches to the language `tag` and the currency `code` (saved), as the grown-ups'
+/// corner would; nothing for a tag or code it does not know.
+void gameChooseLanguage(const std::string& tag, const std::string& code);
 
 /// A log sink for installLogSinks: both logs to stderr ("D/tag: line" for the platform log).
 void logToStderr();

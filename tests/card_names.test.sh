@@ -5,20 +5,9 @@
 #   tests/card_names.test.sh TAVRIN          compare with tests/reference/card_names/
 #   TAVRIN_UPDATE_GOLDEN=1 tests/card_names.test.sh TAVRIN   rewrite the references
 set -u
-tavrin=$1
-case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
+. "$(dirname "$0")/lib/setup.sh"
+setup_test "$1" card-names compare convert
 refs=$(cd "$(dirname "$0")" && pwd)/reference/card_names
-for tool in compare convert; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-card-names.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 
 # id name, one a line
 cat >"$work/names" <<'NAMES'

@@ -59,14 +59,23 @@ wid=$(timeout 30 xdotool search --sync --name '^Tavrin$' | head -n 1)
 click() { xdotool mousemove --window "$wid" "$1" "$((1024 - $2))" click 1; }
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 
+# A loaded machine runs the game's clock slowly: each click is made again until it has worked,
+# for up to a minute. The level select logs its opening ("full ad result").
 sleep 6
-click 367 234 # play
+tries=0
+until grep -q "full ad result" "$log" || [ $tries -ge 60 ]; do
+    [ $((tries % 6)) -eq 0 ] && click 367 234 # play
+    sleep 0.5
+    tries=$((tries + 1))
+done
+grep -q "full ad result" "$log" || fail "clicking play did not open the level select"
 sleep 3
 click 135 322 # the card level
 sleep 2.5
 tries=0
-until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 120 ]; do # a loaded machine: up to a minute
-    [ $((tries % 4)) -eq 0 ] && click 384 402
+until grep -q "editBox .* DidBegin" "$log" || [ $tries -ge 120 ]; do
+    [ $((tries % 4)) -eq 0 ] && click 384 402 # the name box
+    [ $((tries % 16)) -eq 15 ] && click 135 322 # the card level again, where the name page has nothing
     sleep 0.5
     tries=$((tries + 1))
 done

@@ -6,19 +6,8 @@
 #   tests/desktop_script.test.sh TAVRIN
 set -u
 xvfb_run=$(cd "$(dirname "$0")" && pwd)/lib/xvfb_run.sh
-tavrin=$1
-case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in Xvfb compare identify convert; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-desktop-script.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+. "$(dirname "$0")/lib/setup.sh"
+setup_test "$1" desktop-script Xvfb compare identify convert
 # looks_like A REF OTHER: A is near REF and clearly nearer to it than to OTHER
 looks_like() {
     near=$(rmse "$1" "$2")

@@ -5,19 +5,8 @@
 # anticlockwise, and the level select before it is stretched upright as ever.
 #   tests/headless_turned.test.sh TAVRIN
 set -u
-tavrin=$1
-case $tavrin in /*) ;; *) tavrin=$(pwd)/$tavrin ;; esac
-for tool in convert compare; do
-    command -v $tool >/dev/null || { echo "FAIL: $tool is missing (./test installs it)" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-turned.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+. "$(dirname "$0")/lib/setup.sh"
+setup_test "$1" turned convert compare
 
 cat >"$work/shop.qa" <<'QA'
 wait 5

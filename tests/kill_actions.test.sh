@@ -23,6 +23,7 @@ fail() {
     failures=$((failures + 1))
 }
 renames=rename,renameat,renameat2
+. "$(dirname "$0")/lib/atm_play.sh"
 
 # The values of KEYS in the store file FILE, "-" for a missing one.
 valuesOf() {
@@ -131,39 +132,10 @@ check start-again "$work/again.store" "$work/again.qa" "2500 1 2 3 4 1 1 1 1 1" 
     Pssword_bool_1 Pssword_bool_2 Pssword_bool_3 Pssword_bool_4
 
 # --- PIN change at the cash machine: 0000 to 4719 -----------------------------------------
-cat >"$work/change.store" <<'STORE'
-tavrin-store 1
-i Current_Balence 500
-i Pssword_1 0
-i Pssword_2 0
-i Pssword_3 0
-i Pssword_4 0
-b isGameLaunchFirstTime 1
-b isMusicOn 1
-i isReviewCancle 1
-b isSoundOn 1
-end
-STORE
-cat >"$work/change.qa" <<'QA'
-wait 5.1
-tap 367 234
-wait 1.1
-tap 390 294
-wait 1.0
-expect screen level_3
-tap 660 519
-wait 2.0
-tap 300 200
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 590 65
+atm_store >"$work/change.store"
+{
+    atm_menu_qa
+    cat <<'QA'
 wait 2.2
 tap 295 510
 wait 0.5
@@ -179,6 +151,7 @@ tap 590 65
 wait 0.5
 expect store Pssword_4 9
 QA
+} >"$work/change.qa"
 check pin-change "$work/change.store" "$work/change.qa" "0 0 0 0" "4 7 1 9" Pssword_1 Pssword_2 Pssword_3 Pssword_4
 
 # --- the card's PIN: 5555 to 3079 ----------------------------------------------------------

@@ -17,42 +17,13 @@ fail() {
     exit 1
 }
 
-cat >"$work/fixture" <<'STORE'
-tavrin-store 1
-i Current_Balence 500
-i Pssword_1 0
-i Pssword_2 0
-i Pssword_3 0
-i Pssword_4 0
-b isGameLaunchFirstTime 1
-b isMusicOn 1
-i isReviewCancle 1
-b isSoundOn 1
-end
-STORE
+. "$(dirname "$0")/lib/atm_play.sh"
+atm_store >"$work/fixture"
 
 # "2000" at the cash machine (twenty notes), the notice's OK to the shop, twelve apples.
 {
+    atm_menu_qa
     cat <<'QA'
-wait 5.1
-tap 367 234
-wait 1.1
-tap 390 294
-wait 1.0
-expect screen level_3
-tap 660 519
-wait 2.0
-tap 300 200
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 590 65
 wait 2.2
 tap 295 610
 wait 2.2

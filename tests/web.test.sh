@@ -14,13 +14,15 @@ missing=()
 command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] || tools/deps.sh "${missing[@]}"
 
-# playwright-core (never its browser download) into an ignored folder.
+# playwright-core (never its browser download) into an ignored folder, from the tarball in
+# tests/web/vendor: no registry is needed.
 deps=build/web-test
 mkdir -p "$deps"
 if ! cmp -s tests/web/package.json "$deps/package.json" || [ ! -d "$deps/node_modules/playwright-core" ]; then
-  cp tests/web/package.json "$deps/package.json"
-  (cd "$deps" && npm install --no-audit --no-fund --loglevel=error) || {
-    echo "FAIL: npm could not install playwright-core (tests/web/package.json) from the npm registry" >&2
+  rm -rf "$deps/vendor" "$deps/node_modules" "$deps/package-lock.json"
+  cp -r tests/web/package.json tests/web/vendor "$deps/"
+  (cd "$deps" && npm install --offline --no-audit --no-fund --loglevel=error) || {
+    echo "FAIL: npm could not install playwright-core from tests/web/vendor (tests/web/package.json)" >&2
     exit 1
   }
 fi

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../play_script.h"
 #include "app/GameApp.h"
 #include "engine/application.h"
 #include "engine/assets.h"
@@ -297,48 +298,6 @@ void measure(const std::string& name, int repeats, const std::vector<Target>& ta
 
 void frame() { eng::Director::instance().tick(1.0 / 60); }
 
-void touch(eng::TouchPhase phase, float x, float y) {
-    eng::Director& d = eng::Director::instance();
-    d.queueTouches(phase, {{0, d.getView()->designToView({x, y})}});
-}
-
-/// Plays the commands that move the game (wait, tap, down, move, up, type, enter) and calls
-/// `at` at every "# frame: NAME" line; other lines are skipped.
-void play(const std::string& path, const std::function<void(const std::string&)>& at) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("# frame: ", 0) == 0) {
-            at(line.substr(9));
-            continue;
-        }
-        std::istringstream ss(line);
-        std::string op;
-        ss >> op;
-        float x = 0, y = 0;
-        if (op == "wait") {
-            double s = 0;
-            ss >> s;
-            for (long i = std::lround(s * 60); i > 0; --i) frame();
-            continue;
-        }
-        if (op == "tap" || op == "down" || op == "move" || op == "up") {
-            ss >> x >> y;
-            if (op == "tap" || op == "down") touch(eng::TouchPhase::Began, x, y);
-            if (op == "move") touch(eng::TouchPhase::Moved, x, y);
-            if (op == "tap" || op == "up") touch(eng::TouchPhase::Ended, x, y);
-        } else if (op == "type") {
-            eng::Director::instance().queueText(line.substr(5));
-        } else if (op == "enter") {
-            eng::Director::instance().queueTextReturn();
-        } else {
-            continue;
-        }
-        frame();
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -380,7 +339,10 @@ int main(int argc, char** argv) {
     if (!app) return 1;
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
-    play(argv[1], [&](const std::string& name) { measure(name, repeats, targets); });
+    bench::playScript(argv[1], frame, [&](const std::string& line) {
+        if (line.rfind("# frame: ", 0) == 0) measure(line.substr(9), repeats, targets);
+        return true;
+    });
 
     d.reset();
     eng::TextureCache::instance().clear();

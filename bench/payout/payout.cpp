@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../play_script.h"
 #include "app/GameApp.h"
 #include "engine/application.h"
 #include "engine/assets.h"
@@ -38,45 +39,6 @@ void frame() {
     const auto t0 = Clock::now();
     eng::Director::instance().tick(1.0 / 60);
     if (timing) frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-}
-
-void touch(eng::TouchPhase phase, float x, float y) {
-    eng::Director& d = eng::Director::instance();
-    d.queueTouches(phase, {{0, d.getView()->designToView({x, y})}});
-}
-
-/// Plays the commands that move the game up to "# payout: end".
-void play(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "# payout: start") timing = true;
-        if (line == "# payout: end") return;
-        std::istringstream ss(line);
-        std::string op;
-        ss >> op;
-        float x = 0, y = 0;
-        if (op == "wait") {
-            double s = 0;
-            ss >> s;
-            for (long i = std::lround(s * 60); i > 0; --i) frame();
-            continue;
-        }
-        if (op == "tap" || op == "down" || op == "move" || op == "up") {
-            ss >> x >> y;
-            if (op == "tap" || op == "down") touch(eng::TouchPhase::Began, x, y);
-            if (op == "move") touch(eng::TouchPhase::Moved, x, y);
-            if (op == "tap" || op == "up") touch(eng::TouchPhase::Ended, x, y);
-        } else if (op == "type") {
-            eng::Director::instance().queueText(line.substr(5));
-        } else if (op == "enter") {
-            eng::Director::instance().queueTextReturn();
-        } else {
-            continue;
-        }
-        frame();
-    }
 }
 
 // As the game runs it: behind the frame in builds that can.
@@ -113,7 +75,11 @@ int main(int argc, char** argv) {
     if (!app) return 1;
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
-    play(argv[1]);
+    // Plays the commands that move the game up to "# payout: end".
+    bench::playScript(argv[1], frame, [](const std::string& line) {
+        if (line == "# payout: start") timing = true;
+        return line != "# payout: end";
+    });
     d.reset();
     eng::TextureCache::instance().clear();
     eng::Store::setInstance(nullptr);  // waits for the last write

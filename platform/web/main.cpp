@@ -360,6 +360,7 @@ public:
 int main() {
     platform::Services services;
     services.assetRoot = kAssets;
+    services.assets = web::makeAssetReader();
     services.installLogSinks = &web::installLogSinks;
     services.store = std::make_unique<web::LocalStorageStore>(kStoreKey);
     services.seed = seedFromPage();

@@ -7,7 +7,8 @@ that compresses.
   make_site.py --build DIR --source DIR --out DIR
 
 DIR/tavrin.js and DIR/tavrin.wasm come from the Emscripten link; the assets, packs.txt, the page,
-the service worker and the icons from the source tree. OUT is emptied first.
+the service worker and the icons from the source tree. OUT is emptied first. Each pack of
+packs.txt comes as a part for everyone and a part per language and per currency (split_packs).
 """
 import argparse
 import fnmatch
@@ -23,7 +24,17 @@ from pathlib import Path
 
 # Asset files the game never opens in the browser.
 # The browser draws names in other scripts with its own fonts: no bundled fallback fonts.
-SKIPPED = ["qa/*", "*.md", "fonts/fallback/*"]
+SKIPPED = ["qa/*", "*.md", "fonts/fallback/*", "lang/fit-*.txt"]
+# Folders of files that take the place of base files for one language or one currency (the
+# asset reader's layers). Each pack comes in a part every visitor gets and, for each language
+# and each currency, a part of its own: that one's files of the pack, and the base files of the
+# pack that another one replaces and it does not. The base folder's own language and currency
+# are parts like the others: a visitor gets only the chosen language's and currency's.
+LAYER_KINDS = {"lang": "en", "currency": "USD"}
+# Base files that a language with any file of the same folder replaces all of: a language with
+# a voice of its own says only its own clips (the English number pieces are said in English
+# only, app/ReadAloud.cpp).
+REPLACED_WHOLE = {"lang": ["voice/*.mp3"]}
 # Fonts the web build ships with only the characters the game draws with them: the sketchy digit
 # font shows PIN digits and "*" only (the "DUSTY Muffin.ttf" labels of the card set-up and the
 # cash machine); its full character set is 6 times the size.
@@ -102,9 +113,41 @@ def hashed_name(name, data):
     return f"{stem}.{short_hash(data)}.{ext}" if dot else f"{name}.{short_hash(data)}"
 
 
-def read_packs(spec, assets):
+def asset_files(assets):
     files = sorted(str(p.relative_to(assets)) for p in assets.rglob("*") if p.is_file())
-    files = [f for f in files if not any(fnmatch.fnmatchcase(f, s) for s in SKIPPED)]
+    return [f for f in files if not any(fnmatch.fnmatchcase(f, s) for s in SKIPPED)]
+
+
+def layer_file(name):
+    """Whether the asset path is in a language's or a currency's folder."""
+    parts = name.split("/")
+    return len(parts) > 2 and parts[0] in LAYER_KINDS
+
+
+def read_layers(assets):
+    """{kind: {variant: [file relative to the variant's folder]}} for every folder of
+    LAYER_KINDS (assets/lang/es/, assets/currency/EUR/)."""
+    layers, every = {}, asset_files(assets)
+    for kind, default in LAYER_KINDS.items():
+        layers[kind] = {}
+        for folder in sorted(p for p in (assets / kind).glob("*") if p.is_dir()):
+            if folder.name == default:
+                fail(f"assets/{kind}/{default}: the base folder's files are {default}'s")
+            files = [f for f in every if f.startswith(f"{kind}/{folder.name}/")]
+            layers[kind][folder.name] = [f[len(kind) + len(folder.name) + 2:] for f in files]
+    return layers
+
+
+def pattern_pack(spec_packs, name):
+    """The index of the first pack whose patterns take `name` (the * pack takes any)."""
+    for i, p in enumerate(spec_packs):
+        if any(pat == "*" or fnmatch.fnmatchcase(name, pat) for pat in p["patterns"]):
+            return i
+    return None
+
+
+def read_packs(spec, assets):
+    files = [f for f in asset_files(assets) if not layer_file(f)]
     left = list(files)
     packs = []
     for number, line in enumerate(spec.read_text().splitlines(), 1):
@@ -122,10 +165,40 @@ def read_packs(spec, assets):
                 fail(f"{spec}:{number}: {pattern} matches no asset file that is not in a pack above")
             taken += hits
             left = [f for f in left if f not in hits]
-        packs.append({"name": name, "screen": None if screen == "-" else screen, "files": taken})
+        packs.append({"name": name, "screen": None if screen == "-" else screen, "files": taken, "patterns": patterns})
     if left:
         fail(f"{spec}: not in any pack: {' '.join(left)} (end the list with a * pack)")
     return packs
+
+
+def split_packs(packs, layers):
+    """The packs as the site has them: each pack of packs.txt, less the files a language or a
+    currency replaces, then its part for each language and currency (none when empty). A part
+    has "base" (its pack's name), "kind" and "variant"; its "files" are asset paths."""
+    base = [f for p in packs for f in p["files"]]
+    whole = {kind: [f for f in base if any(fnmatch.fnmatchcase(f, w) for w in REPLACED_WHOLE.get(kind, []))]
+             for kind in layers}
+
+    def has(kind, variant):
+        """The base files the variant replaces."""
+        files = set(layers[kind].get(variant, []))
+        folders = {f.rsplit("/", 1)[0] for f in files if "/" in f}
+        return files | {f for f in whole[kind] if f.rsplit("/", 1)[0] in folders}
+    replaced = {kind: {f for v in variants for f in has(kind, v)} for kind, variants in layers.items()}
+    out = []
+    for i, p in enumerate(packs):
+        common = [f for f in p["files"] if not any(f in r for r in replaced.values())]
+        out.append({**p, "files": common, "base": None, "kind": None, "variant": None})
+        for kind, variants in layers.items():
+            own = {v: [f"{kind}/{v}/{f}" for f in files if pattern_pack(packs, f) == i] for v, files in variants.items()}
+            names = dict(own, **{LAYER_KINDS[kind]: []})
+            for v in sorted(names):
+                mine = has(kind, v)
+                files = sorted(names[v] + [f for f in p["files"] if f in replaced[kind] and f not in mine])
+                if files:
+                    out.append({"name": f"{p['name']}.{kind}-{v}", "screen": p["screen"], "files": files,
+                                "base": p["name"], "kind": kind, "variant": v})
+    return out
 
 
 def check_screens(packs, source, table):
@@ -199,20 +272,26 @@ def main():
     table = read_screen_table(a.source)
     place_screens(packs, table)
     check_screens(packs, a.source, table)
+    layers = read_layers(assets)
     site_packs = []
-    for p in packs:
+    for p in split_packs(packs, layers):
         blob, index = bytearray(), []
         for f in p["files"]:
             data = subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes()
             index.append([f, len(blob), len(data)])
             blob += data
         url = put(f"assets-{p['name']}.pack", bytes(blob))
-        site_packs.append({"name": p["name"], "screen": p["screen"], "screens": p["screens"], "url": url,
-                           "size": len(blob), "files": index})
+        entry = {"name": p["name"], "screen": p["screen"], "screens": p.get("screens", []), "url": url,
+                 "size": len(blob), "files": index}
+        if p["kind"]:
+            entry.update(base=p["base"], kind=p["kind"], variant=p["variant"], screens=[])
+        site_packs.append(entry)
 
     wasm = (a.build / "tavrin.wasm").read_bytes()
     js = (a.build / "tavrin.js").read_bytes()
-    site = {"js": put("tavrin.js", js), "wasm": put("tavrin.wasm", wasm), "wasmSize": len(wasm), "packs": site_packs}
+    site = {"js": put("tavrin.js", js), "wasm": put("tavrin.wasm", wasm), "wasmSize": len(wasm), "packs": site_packs,
+            "variants": {kind: sorted(list(v) + [LAYER_KINDS[kind]]) for kind, v in layers.items()},
+            "defaults": LAYER_KINDS}
 
     icons = {}
     for key, path in (("icon-192", "platform/icons/tavrin-192.png"), ("icon-512", "platform/icons/tavrin-512.png"),
@@ -254,9 +333,14 @@ def main():
     # The worker caches every file of this version but the install icons (the system keeps its
     # own copy of those), the touch icon (only read when the page is added to a home screen) and
     # the favicon (the browser fetches and keeps that itself); its own text changes with any.
-    files = sorted(n for n in written.values() if n != "sw.js" and n not in install_icons and n != icons["favicon"])
+    # A language's or a currency's packs are kept once the page has fetched them (and a new
+    # version brings the new ones of those kept), not fetched for the copy.
+    parts = {p["url"] for p in site_packs if p.get("kind")}
+    files = sorted(n for n in written.values()
+                   if n != "sw.js" and n not in install_icons and n != icons["favicon"] and n not in parts)
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))
     worker = worker.replace("/*TAVRIN_FILES*/[]", json.dumps(["./"] + files, indent=0))
+    worker = worker.replace("/*TAVRIN_PARTS*/[]", json.dumps(sorted(parts), indent=0))
     put("sw.js", worker.encode(), fixed=True)
 
     for f in sorted(out.iterdir()):

@@ -3,18 +3,24 @@
 // starts without a network after one visit. A new version installs in the background and takes
 // over at the next launch (never while a game is open); the saved game is not touched.
 //
+// A language's or a currency's packs (PARTS) are kept once the page has fetched them, never
+// fetched for the copy; a new version brings the new ones of those an older copy kept.
+//
 // A file whose name holds a content hash (name.0123456789ab.ext: the first 12 hex digits of the
 // SHA-256 of its bytes) is checked against it before it is cached and again when it is served
 // from the cache: a copy that differs is fetched again, so a damaged copy heals itself.
 'use strict';
 const VERSION = "TAVRIN_VERSION";
 const FILES = /*TAVRIN_FILES*/[];
+const PARTS = /*TAVRIN_PARTS*/[];
 const PREFIX = 'tavrin-';
 const CACHE = PREFIX + VERSION;
 const HASHED = /\.([0-9a-f]{12})\.[A-Za-z0-9]+$/;
 
 const scope = new URL(self.registration.scope);
-const known = new Set(FILES.map((f) => new URL(f, scope).href));
+const known = new Set(FILES.concat(PARTS).map((f) => new URL(f, scope).href));
+// A hashed name without its hash: the same pack in another version.
+const unhashed = (url) => new URL(url, scope).pathname.replace(HASHED, '');
 
 async function sha12(buffer) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
@@ -56,9 +62,21 @@ async function fill(cache, url) {
   await cache.put(url, await fetchChecked(url));
 }
 
+// The parts an older copy kept, in this version.
+async function partsKept() {
+  const kept = new Set();
+  for (const name of await caches.keys()) {
+    if (!name.startsWith(PREFIX) || name === CACHE) continue;
+    for (const request of await (await caches.open(name)).keys()) kept.add(unhashed(request.url));
+  }
+  return PARTS.filter((f) => kept.has(unhashed(f)));
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-      Promise.all(FILES.map((f) => fill(cache, new URL(f, scope).href)))));
+  event.waitUntil(caches.open(CACHE).then(async (cache) => {
+    const files = FILES.concat(await partsKept());
+    await Promise.all(files.map((f) => fill(cache, new URL(f, scope).href)));
+  }));
 });
 
 // Only now, with no page of the old version open, the old caches go.

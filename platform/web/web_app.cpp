@@ -4,7 +4,9 @@
 // game over (this one saves and stops first).
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "class_name.h"
 #include "engine/assets.h"
@@ -20,6 +22,26 @@
 // clang-format off
 EM_JS(int, tavrin_screen_files_ready, (const char* screen), {
     return !Module.tavrinScreenReady || Module.tavrinScreenReady(UTF8ToString(screen)) ? 1 : 0;
+});
+// clang-format on
+
+// The asset reader's layers ("lang/es", "currency/EUR"), one a line: the page fetches their packs.
+// clang-format off
+EM_JS(void, tavrin_layers_changed, (const char* layers), {
+    if (Module.tavrinLayers) Module.tavrinLayers(UTF8ToString(layers).split("\n").filter(function(l) { return l; }));
+});
+// clang-format on
+
+// Module.tavrinTakeBack's language (0) or currency (1), malloc'd; null when none.
+// clang-format off
+EM_JS(char*, tavrin_take_back, (int which), {
+    var t = Module.tavrinTakeBack;
+    var v = t && (which ? t.currency : t.lang);
+    if (typeof v !== "string") return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    if (p) stringToUTF8(v, p, n);
+    return p;
 });
 // clang-format on
 
@@ -53,6 +75,28 @@ namespace {
 
 bool gStopped = false;
 
+// The folder reader, telling the page of each new search path.
+class PageReader : public eng::assets::Reader {
+public:
+    std::string locate(const std::string& name) override { return inner_->locate(name); }
+    bool read(const std::string& name, std::vector<uint8_t>& out, size_t limit) override {
+        return inner_->read(name, out, limit);
+    }
+    void setLayers(std::vector<std::string> layers) override {
+        std::string lines;
+        for (const std::string& l : layers) lines += l + "\n";
+        // The game's choice always has a currency folder: an empty path is the reader's start.
+        const bool chosen = !layers.empty();
+        inner_->setLayers(std::move(layers));
+        if (chosen) tavrin_layers_changed(lines.c_str());
+    }
+    const std::vector<std::string>& layers() const override { return inner_->layers(); }
+    void refresh() override { inner_->refresh(); }
+
+private:
+    std::unique_ptr<eng::assets::Reader> inner_ = eng::assets::folderReader();
+};
+
 }  // namespace
 
 extern "C" {
@@ -69,6 +113,16 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_history_back() {
 /// the language's pictures and voice (in a later pack) are taken up.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_files_changed() { platform::gameFilesArrived(); }
 
+/// The page cannot fetch the packs of the language and currency chosen (it is offline): the game
+/// takes back Module.tavrinTakeBack's, the last ones whose files are all here.
+EMSCRIPTEN_KEEPALIVE void tavrin_web_take_back() {
+    char* language = tavrin_take_back(0);
+    char* currency = tavrin_take_back(1);
+    if (!gStopped && language && currency) platform::gameChooseLanguage(language, currency);
+    std::free(language);
+    std::free(currency);
+}
+
 /// Another tab takes the game: save, stop the frames and the sound. The page shows its notice.
 EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {
     if (gStopped) return;
@@ -79,6 +133,8 @@ EMSCRIPTEN_KEEPALIVE void tavrin_web_hand_over() {
 }  // extern "C"
 
 namespace web {
+
+std::unique_ptr<eng::assets::Reader> makeAssetReader() { return std::make_unique<PageReader>(); }
 
 void installWebApp() {
     eng::assets::setScreenReadyCheck(

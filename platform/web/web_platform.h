@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets.h"
 #include "engine/plugin.h"
 #include "engine/text_shaper.h"
 
@@ -30,6 +31,9 @@ void quitGame();
 /// Stops the frame loop and the music for good (another tab took the game, or the player quit).
 void stopGame();
 
+/// The asset reader, which tells the page the language and currency folders searched (it
+/// fetches their packs).
+std::unique_ptr<eng::assets::Reader> makeAssetReader();
 /// Screens wait for their asset packs, the Back button, the hand-over to another tab.
 void installWebApp();
 /// From now on the Back button leaves the page and nothing reaches the game.

@@ -2,7 +2,11 @@
 // A clean engine with the game's design size, an empty memory store and silent audio, for
 // running one screen as the first scene and tapping it at design points.
 #pragma once
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -51,6 +55,14 @@ protected:
             ++n;
         }
         return n;
+    }
+    /// The node's C++ class name, as QA scripts know a screen by.
+    static std::string className(const eng::Node* n) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
+        std::string out = status == 0 && name ? name : typeid(*n).name();
+        std::free(name);
+        return out;
     }
     template <class T>
     static bool is(eng::Node* n) {

@@ -1,23 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Screen ids: each names its own screen, and switchTo fades (or not) for the time it is given.
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 
 #include "app/ScreenId.h"
 #include "screen_fixture.h"
 
 namespace {
-
-std::string className(const eng::Node* n) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(*n).name();
-    std::free(name);
-    return out;
-}
 
 class ScreenIdTest : public ScreenTest {};
 

@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Every row of the screen table (app/ScreenTable.h) makes its own screen, under the class name
 // QA scripts know it by; a row added to the table is checked here without a change.
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <set>
 #include <string>
-#include <typeinfo>
 
 #include "app/ScreenId.h"
 #include "screen_fixture.h"
 
 namespace {
-
-std::string className(const eng::Node* n) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(*n).name();
-    std::free(name);
-    return out;
-}
 
 class ScreenTableTest : public ScreenTest {};
 

@@ -516,10 +516,99 @@ async function phoneFlow(browser) {
   await context.close();
 }
 
+// The language's and currency's parts of the packs a page fetched ("lang-es", "currency-EUR").
+function watchParts(page) {
+  const parts = new Set();
+  page.on('request', (r) => {
+    const m = /assets-\w+\.((?:lang|currency)-[A-Za-z-]+)\.[0-9a-f]{12}\.pack$/.exec(r.url());
+    if (m) parts.add(m[1]);
+  });
+  return parts;
+}
+
+const exists = (page, path) => page.evaluate((p) => Module.FS.analyzePath(p).exists, path);
+
+// The grown-ups' gear held, the gate's sum answered on its keys: the corner is open.
+async function openCorner(page, cdp) {
+  const box = await page.locator('#canvas').boundingBox();
+  const at = (x, y) => ({ x: box.x + (x / 768) * box.width, y: box.y + ((1024 - y) / 1024) * box.height });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(728, 984)] });
+  await waitGame(page, 2.2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  if (!(await waitFor(page, () => Module.overlayTexts().some((t) => / = \?$/.test(t)), null, 5000))) return false;
+  const sum = (await page.evaluate(() => Module.overlayTexts())).find((t) => / = \?$/.test(t));
+  const [a, b] = sum.match(/\d+/g).map(Number);
+  for (const d of String(a * b)) {
+    const n = Number(d);
+    await tap(page, ...(n === 0 ? [384, 254] : [[234, 384, 534][(n - 1) % 3], [590, 478, 366][Math.floor((n - 1) / 3)]]));
+    await waitGame(page, 0.1);
+  }
+  await tap(page, 534, 254);  // OK
+  await waitGame(page, 0.5);
+  return true;
+}
+
+const cornerShows = (page, name) => waitFor(page, (n) => Module.currentScreen() === 'Main_Screen' &&
+    Module.overlayTexts().includes(n), name, 30000);
+
+// A Spanish browser gets the Spanish pictures and voice and the euro's notes only, and its main
+// menu shows in Spanish from its first frame (the English title is not even there). The corner
+// switches to French: the French parts come, the menu and the corner show in French. Offline,
+// a language this browser never fetched gives way to French again, and an offline launch
+// starts in French from the copy.
+async function languageFlow(browser) {
+  const context = await browser.newContext({ ...PHONE, locale: 'es-ES' });
+  const page = await context.newPage();
+  watchPage(page, 'language');
+  const parts = watchParts(page);
+  await page.goto(base + '/index.html');
+  const first = await waitFor(page, () => window.Module && Module.tavrinReady && Module.currentScreen() === 'Main_Screen' &&
+      Module.FS.analyzePath('/assets/lang/es/mainscreen_title.png').exists &&
+      !Module.FS.analyzePath('/assets/mainscreen_title.png').exists);
+  check(first, 'language: a Spanish browser\'s main menu has the Spanish title from the start, no English one');
+  check(await allLoaded(page), 'language: every pack in, the offline copy installed');
+  const got = [...parts].sort().join(' ');
+  check(got === 'currency-EUR lang-es', `language: only the Spanish and euro parts were fetched (${got})`);
+  check(!(await exists(page, '/assets/voice/enter_pin.mp3')) && (await exists(page, '/assets/lang/es/voice/enter_pin.mp3')),
+        'language: the Spanish voice, not the English one');
+
+  const cdp = await context.newCDPSession(page);
+  await waitGame(page, 3.0);
+  check(await openCorner(page, cdp) && (await cornerShows(page, 'Español')), 'language: the corner shows "Español"');
+  parts.clear();
+  await tap(page, 214, 262);  // the next language
+  check(await cornerShows(page, 'Français'), 'language: the corner\'s next language is "Français", shown when its files are in');
+  check(await waitFor(page, () => Module.FS.analyzePath('/assets/lang/fr/mainscreen_title.png').exists, null, 1000) &&
+        (await storeLine(page, 'i language 3')), 'language: the French menu, the choice saved');
+  check(await waitFor(page, () => !document.body.classList.contains('tavrin-waiting'), null, 30000),
+        'language: no loading picture once the French files are in');
+  const french = [...parts].sort().join(' ');
+  check(french === 'currency-EUR lang-fr' || french === 'lang-fr', `language: the French parts were fetched (${french})`);
+  // Everything of French in (and kept by the worker) before going offline.
+  check(await waitForAsync(page, async () => {
+    const c = await caches.open(TAVRIN_SITE.cache);
+    const french = TAVRIN_SITE.packs.filter((q) => q.kind === 'lang' && q.variant === 'fr');
+    for (const p of french)
+      if (!(await c.match(new URL(p.url, location.href).href))) return false;
+    return french.length > 0;
+  }, null, 60000), 'language: the offline copy keeps the French parts');
+
+  await context.setOffline(true);
+  await tap(page, 214, 262);  // German, never fetched here
+  const back = await waitFor(page, () => Module.currentScreen() === 'Main_Screen' &&
+      Module.overlayTexts().includes('Français') && document.getElementById('notice').classList.contains('shown'), null, 30000);
+  check(back && (await storeLine(page, 'i language 3')),
+        'language: offline, German (never fetched) gives way to French, with a notice');
+  await page.reload();
+  check(await screenIs(page, 'Main_Screen') && (await exists(page, '/assets/lang/fr/mainscreen_title.png')),
+        'language: offline, the next launch starts in French from the copy');
+  await context.close();
+}
+
 // The flows have contexts of their own (storage, workers, network), so they run side by side.
 runInBrowser(
   (browser) =>
-    Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow, healFlow]
+    Promise.all([appFlow, updateFlow, waitFlow, tabsFlow, blockedStorageFlow, phoneFlow, healFlow, languageFlow]
                     .map((flow) => flow(browser).catch((e) => {
                       // One flow that stops leaves the others running: the browser stays open.
                       check(false, `${flow.name} finished (${e && e.stack ? e.stack : e})`);
