@@ -59,10 +59,10 @@ bool Level_Screen::init() {
     sparkleEffect->setScale(designScale());
     addChild(sparkleEffect, 0);
 
-    // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
     // Under the card's button; the PIN's digits read left to right in every language.
-    pinCaptionLabel =
-        addLabel(this, tr("Update Your PIN"), 30, at(readingX(136), 180), false, Color3B::black(), 260);
+    const Vec2 captionAt = at(readingX(136), 180);
+    // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, captionAt, false, Color3B::black(), 260);
     const float digitX[4] = {85, 120, 155, 190}, shift = readingX(137.5f) - 137.5f;
     for (int p = 0; p < 4; ++p)
         pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p] + shift, 140), false, Color3B::black());
