@@ -6,7 +6,8 @@
 // runs, each in a fresh context: a first visit):
 // - main-thread tasks over 50 ms from navigation to 3 s after the main menu, with the CPU
 //   throttled 4x (CDP Emulation.setCPUThrottlingRate; tasks as the page's long-task observer
-//   reports them): how many, their sum over 50 ms each (as Lighthouse's TBT) and the longest;
+//   reports them): how many, their sum over 50 ms each (as Lighthouse's TBT) and the longest
+//   (median, then the smallest and largest of the runs);
 // - on slow 4G (150 ms, 1.6 Mbit/s, cache off): the bytes on the wire (brotli as served) until
 //   the main menu shows, from the page's resource timing (transfer sizes, headers included);
 //   then play, "Later" on the review prompt and the shop as soon as it can be tapped: the wait
@@ -216,8 +217,10 @@ async function plainVisit(browser, url) {
     const r = results[s];
     const m = (xs, k) => median(xs.map((x) => x[k]));
     console.log(`  ${labels[s]} (${sites[s]}):`);
-    console.log(`    4x CPU throttling: ${m(r.trace, 'count')} main-thread tasks over 50 ms, ${m(r.trace, 'over100')} over 100 ms, ` +
-                `longest ${m(r.trace, 'longest').toFixed(0)} ms, blocking ${m(r.trace, 'tbt').toFixed(0)} ms ${loads(r.trace)}`);
+    // The median, then the smallest and the largest of the runs (a loaded machine spreads them).
+    const spread = (k) => `${m(r.trace, k).toFixed(0)} (${Math.min(...r.trace.map((x) => x[k])).toFixed(0)}-${Math.max(...r.trace.map((x) => x[k])).toFixed(0)})`;
+    console.log(`    4x CPU throttling: ${spread('count')} main-thread tasks over 50 ms, ${spread('over100')} over 100 ms, ` +
+                `longest ${spread('longest')} ms, blocking ${spread('tbt')} ms ${loads(r.trace)}`);
     console.log(`    slow 4G, bytes before the main menu: ${(m(r.shop, 'bytes') / 1e6).toFixed(3)} MB (as served: brotli)`);
     console.log(`    slow 4G, the shop first: ${(m(r.shop, 'wait') / 1000).toFixed(2)} s from the tap, its pack alone ` +
                 `${(m(r.shop, 'own') / 1000).toFixed(2)} s: ${(m(r.shop, 'extra') / 1000).toFixed(2)} s more ${loads(r.shop)}`);

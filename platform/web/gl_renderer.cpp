@@ -2,6 +2,7 @@
 #include "gl_renderer.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,28 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
+
+// A picture the page has decoded already (off the page's thread, as an ImageBitmap already
+// premultiplied, to the texels premultiplied() gives): uploaded into the GL texture `tex` as it
+// is (WebGL applies no unpack flags to an ImageBitmap). 0 when the page has none of that size
+// (the caller decodes it), 2 when the picture has no alpha channel, else 1. Each picture goes
+// up from the page once.
+// clang-format off
+EM_JS(int, tavrin_gl_picture, (const char* path, unsigned tex, int w, int h), {
+    var pictures = Module.tavrinPictures;
+    var name = UTF8ToString(path);
+    var p = pictures && pictures.get(name);
+    if (!p || !p.bitmap) return 0;
+    pictures.delete(name);
+    var b = p.bitmap;
+    if (b.width !== w || b.height !== h) { b.close(); return 0; }
+    var gl = GLctx;
+    gl.bindTexture(gl.TEXTURE_2D, GL.textures[tex]);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, b);
+    b.close();
+    return p.opaque ? 2 : 1;
+});
+// clang-format on
 
 namespace web {
 
@@ -64,7 +87,8 @@ GLuint compile(GLenum type, const char* source) {
     return s;
 }
 
-GLuint makeTexture(int w, int h, const uint8_t* rgba) {
+// A texture with its sampling set; no pixels yet.
+GLuint newTexture() {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -73,7 +97,12 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba) {
     // Clamping is also what lets WebGL 1 sample textures whose sides are not powers of two.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return t;
+}
+
+GLuint makeTexture(int w, int h, const uint8_t* rgba) {
+    GLuint t = newTexture();
+    if (t) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return t;
 }
 
@@ -204,18 +233,33 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
         return t;
     }
     if (tex->width() <= 0 || tex->height() <= 0) return 0;
+    if (tex->isFileBacked() && !tex->hasPixels()) {
+        GLuint t = newTexture();
+        const int got = t ? tavrin_gl_picture(tex->path().c_str(), t, tex->width(), tex->height()) : 0;
+        if (got) {
+            // An opaque picture's alpha channel is full: blending it gives the same pixels.
+            adopt(tex, t, got == 2);
+            eng::TextureCache::instance().trim(tex);  // as a decode does
+            return t;
+        }
+        if (t) glDeleteTextures(1, &t);
+    }
     const std::vector<uint8_t> px = premultiplied(tex->pixels());
     if (px.size() != size_t(tex->width()) * size_t(tex->height()) * 4) return 0;
     GLuint t = makeTexture(tex->width(), tex->height(), px.data());
     if (!t) return 0;
-    setOpaque(t, allOpaque(px));
+    adopt(tex, t, allOpaque(px));
+    tex->releasePixelsAfterUpload();  // the GL texture is the copy now
+    return t;
+}
+
+void GLRenderer::adopt(eng::Texture* tex, unsigned t, bool opaque) {
+    setOpaque(t, opaque);
     tex->backendHandle = reinterpret_cast<void*>(uintptr_t(t));
     tex->backendOwner = this;
     tex->releaseBackend = &GLRenderer::releaseTexture;
     tex->backendVersion = tex->version();
-    tex->releasePixelsAfterUpload();  // the GL texture is the copy now
     ++liveTextures_;
-    return t;
 }
 
 void GLRenderer::releaseTexture(void* owner, void* handle) {

@@ -44,6 +44,8 @@ private:
     unsigned textureFor(eng::Texture* tex);
     bool opaqueTexture(unsigned t) const { return t < opaque_.size() && opaque_[t]; }
     void setOpaque(unsigned t, bool opaque);
+    // `t` holds the texture's pixels now.
+    void adopt(eng::Texture* tex, unsigned t, bool opaque);
     bool pending(unsigned t) const;
     void flush();
     static void releaseTexture(void* owner, void* handle);

@@ -97,9 +97,11 @@ EM_JS(void, tavrin_page_error, (const char* message), {
 });
 // clang-format on
 
-// 1 when WebGL here is drawn by the CPU (no GPU, or a blocked one): a software renderer.
+// 1 when WebGL here is drawn by the CPU (no GPU, or a blocked one): a software renderer. The
+// page may have found out already, while the code downloaded.
 // clang-format off
 EM_JS(int, tavrin_software_gl, (), {
+    if (Module.tavrinSoftwareGL !== undefined) return Module.tavrinSoftwareGL;
     try {
         var gl = document.createElement("canvas").getContext("webgl");
         if (!gl) return 0;
@@ -247,6 +249,7 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE makeContext() {
     attrs.premultipliedAlpha = EM_TRUE;  // the renderer writes premultiplied colour
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
+    attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer uses none; enabling all is slow
     return emscripten_webgl_create_context(web::kCanvas, &attrs);
 }
 

@@ -12,7 +12,8 @@
 // buffers by path (a promise of the AudioBuffer, or of null when it cannot be decoded), and
 // the music (source, position, state) so it can pause and resume. startMusic plays from the
 // saved position once the music is meant to play and its buffer is ready. Effects asked for
-// before the first gesture are dropped: they would all burst out at once later.
+// before the first gesture are dropped: they would all burst out at once later. The context
+// is the one the page made while the code downloaded (Module.tavrinAudioContext), if it did.
 // (No // comments inside EM_JS bodies: the macro joins them into one line.)
 // clang-format off
 EM_JS(int, tavrin_audio_init, (), {
@@ -22,7 +23,7 @@ EM_JS(int, tavrin_audio_init, (), {
     if (!AC) return 0;
     var A = {};
     try {
-        A.ctx = new AC();
+        A.ctx = Module.tavrinAudioContext || new AC();
     } catch (e) {
         return 0;
     }
@@ -280,7 +281,10 @@ bool WebAudioBackend::available() { return tavrin_audio_init() == 1; }
 void WebAudioBackend::preloadFolder(const std::string& dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".mp3") ensureLoaded(entry.path().string());
+        // Files still empty (their pack is on its way) are handed over when it has come.
+        std::error_code sizeError;
+        if (entry.path().extension() == ".mp3" && entry.file_size(sizeError) > 0 && !sizeError)
+            ensureLoaded(entry.path().string());
     }
 }
 

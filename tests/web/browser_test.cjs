@@ -503,7 +503,62 @@ async function landscapeFlow(browser) {
   await context.close();
 }
 
+// The start's pictures go to the GPU from the browser's own decoder: the splash's are taken
+// up by its first frames, and the texels the browser's premultiplied decode gives are those of
+// the renderer's premultiplied() (round(c * a / 255)) on the file's straight colours.
+async function pictureFlow(browser) {
+  const context = await browser.newContext({ viewport: { width: 600, height: 800 } });
+  const page = await context.newPage();
+  await load(page);
+  await waitGame(page, 0.5);
+  const boot = await page.evaluate(() => {
+    // The first pack and the parts of it this language got.
+    const first = TAVRIN_SITE.packs[0];
+    const pictures = TAVRIN_SITE.packs.filter((p) => p === first || p.base === first.name)
+        .flatMap((p) => p.files.map((f) => f[0])).filter((n) => n.endsWith('.png') && Module.FS.analyzePath('/assets/' + n).exists);
+    return { pictures, left: pictures.filter((n) => Module.tavrinPictures.has('/assets/' + n)) };
+  });
+  check(boot.pictures.length > 0 && boot.left.length === 0,
+        `the splash's ${boot.pictures.length} pictures went up from the browser's decode (not taken: ${boot.left.join(', ')})`);
+  const names = await page.evaluate(() => TAVRIN_SITE.packs.filter((p) => p.screen && !/^level_/.test(p.screen))
+      .flatMap((p) => p.files.map((f) => f[0]).filter((n) => n.endsWith('.png'))));
+  const differ = await page.evaluate(async (names) => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const texels = (bitmap) => {
+      const t = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+      const fb = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);
+      const px = new Uint8Array(bitmap.width * bitmap.height * 4);
+      gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, px);
+      gl.deleteFramebuffer(fb);
+      gl.deleteTexture(t);
+      return px;
+    };
+    const out = [];
+    for (const name of names) {
+      const blob = await (await fetch('/ref/' + name)).blob();
+      const as = (premultiplyAlpha) => createImageBitmap(blob, { premultiplyAlpha, colorSpaceConversion: 'none' });
+      const straight = texels(await as('none')), got = texels(await as('premultiply'));
+      let bad = 0;
+      for (let i = 0; i < straight.length; i += 4) {
+        const a = straight[i + 3];
+        for (let c = 0; c < 3; ++c) if (got[i + c] !== Math.floor((straight[i + c] * a + 127) / 255)) ++bad;
+        if (got[i + 3] !== a) ++bad;
+      }
+      if (bad) out.push(`${name} (${bad})`);
+    }
+    return out;
+  }, names);
+  check(names.length > 0 && differ.length === 0,
+        `the browser's premultiplied pictures are the renderer's texels (${names.length} pictures; differing: ${differ.join(', ')})`);
+  await context.close();
+}
+
 runInBrowser(async (browser) => {
+  await pictureFlow(browser);
   await mouseFlow(browser);
   await touchFlow(browser);
   await landscapeFlow(browser);
