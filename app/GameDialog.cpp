@@ -6,6 +6,7 @@
 #include "OverlayLayer.h"
 #include "ReadAloud.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr float kCentreX = 384, kCentreY = 512;
 constexpr float kMessageArea = 240, kButtonStep = 112, kPanelHeight = 520;
+constexpr float kMessageRoom = 160;  // the message's height at most, centred 100 under the top
 constexpr const char* kButtons[] = {"overlay_button.png", "overlay_button_2.png", "overlay_button_3.png"};
 
 float panelTop(int count) { return kCentreY + (kMessageArea + kButtonStep * float(count)) / 2; }
@@ -50,7 +52,9 @@ protected:
         eng::Sprite* panel = addPicture("overlay_panel.png", {kCentreX, kCentreY});
         if (!panel) return false;
         panel->setScaleY((kMessageArea + kButtonStep * float(n)) / kPanelHeight);
-        addText(message_, 40, {kCentreX, panelTop(n) - 100});
+        // The message keeps above the first answer (its top 174 under the panel's).
+        if (eng::Label* text = addText(message_, 40, {kCentreX, panelTop(n) - 100}))
+            text->setMaxHeight(kMessageRoom);
         if (readAloud::Phrase words = readAloud::forMessage(line); !words.empty()) readAloud::say(words);
         for (int i = 0; i < n; ++i)
             addButton(kButtons[i], answers_[size_t(i)], gameDialogButton(i, n), [this, i] { answer(i); });

@@ -64,7 +64,8 @@ protected:
         // The language (by its own name) and the money; a tap takes the next one.
         language_ = addButton("corner_close.png", "", grownUpsCornerButton('L'), [this] { nextLanguage(); });
         currency_ = addButton("corner_close.png", "", grownUpsCornerButton('$'), [this] { nextCurrency(); });
-        done_ = addText("", 30, {384, 112});
+        // Under "Close", where it always stood; a longer translation shrinks to the panel's width.
+        done_ = addText("", 30, {384, 260});
         // TRANSLATORS: small print at the foot of the grown-ups' corner; %s is the version.
         addText(format(tr("Tavrin %s - MIT licence"), TAVRIN_VERSION), 28, {384, 200});
         // TRANSLATORS: small print: the speech synthesiser voice the game speaks with, as the
@@ -188,10 +189,10 @@ eng::Vec2 grownUpsCornerButton(char which) {
             return {384, 600};
         case 'A':
             return {384, 470};
-        case 'L':
-            return {214, 262};
+        case 'L':  // the language and the money, side by side under the small print
+            return {214, 104};
         case '$':
-            return {554, 262};
+            return {554, 104};
         default:
             return {384, 350};
     }

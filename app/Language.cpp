@@ -11,6 +11,7 @@
 #include "engine/audio.h"
 #include "engine/catalog.h"
 #include "engine/log.h"
+#include "engine/text_shaper.h"
 #include "engine/texture.h"
 #include "locale_table.h"
 
@@ -105,6 +106,7 @@ void applyChoice(int index, const std::string& currency) {
     if (index != 0) layers.push_back(std::string("lang/") + kLanguages[size_t(index)].tag);
     layers.push_back("currency/" + currency);
     eng::assets::setLayers(layers);
+    eng::text::setRightToLeft(kLanguages[size_t(index)].rightToLeft);
     if (changed) eng::TextureCache::instance().clear();
     loadVoice(index);
 }

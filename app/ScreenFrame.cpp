@@ -7,6 +7,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/text_shaper.h"
 #include "engine/transition.h"
 
 float designX(float x) {
@@ -22,6 +23,8 @@ float designY(float y) {
 float designScale() { return (designX(1) + designY(1)) / 2; }
 
 eng::Vec2 at(float x, float y) { return {designX(x), designY(y)}; }
+
+float readingX(float x) { return eng::text::rightToLeft() ? 768 - x : x; }
 
 eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos) {
     eng::Sprite* s = eng::Sprite::create(file);

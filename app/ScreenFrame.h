@@ -31,6 +31,10 @@ inline constexpr const char* kGameFont = "Arial Rounded MT Bold";
 
 /// The screen position of design point (x, y).
 eng::Vec2 at(float x, float y);
+/// The design x of a place whose side follows the reading direction (a back arrow, the first
+/// of a row of numbered buttons): `x` as it is, mirrored (768 - x) in a game that reads right
+/// to left.
+float readingX(float x);
 /// A sprite of `file` at `pos`, scaled by designScale(), added to `parent` at z-order 0.
 eng::Sprite* addSprite(eng::Node* parent, const char* file, eng::Vec2 pos);
 

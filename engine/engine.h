@@ -52,6 +52,8 @@ public:
     std::unique_ptr<plugin::Analytics>& analytics() { return analytics_; }
     std::atomic<plugin::UrlOpener>& urlOpener() { return urlOpener_; }
     std::unique_ptr<text::Shaper>& shaper() { return shaper_; }
+    /// Whether the game's texts read right to left (text::setRightToLeft).
+    bool& rightToLeft() { return rightToLeft_; }
     /// The text-input handler (engine/textbox.h, textinput::setHandler).
     void (*&textInputHandler())(bool) { return textInput_; }
     /// The application object: set by its constructor, deleted at shutdown.
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<plugin::Analytics> analytics_;
     std::atomic<plugin::UrlOpener> urlOpener_;
     std::unique_ptr<text::Shaper> shaper_;
+    bool rightToLeft_ = false;
     void (*textInput_)(bool) = nullptr;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<AudioEngine> audio_;

@@ -409,16 +409,21 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 namespace {
 
 // Text the label font cannot draw alone (other scripts, joined or right-to-left letters),
-// drawn line by line by the platform's shaper in white, lines aligned as the label asks.
+// drawn line by line by the platform's shaper in white, lines aligned as the label asks. In a
+// game that reads right to left every line is a right-to-left paragraph, and lines the label
+// would align to the left are aligned to the right.
 Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::string& font, float size,
                     TextHAlignment align) {
+    const bool gameRtl = text::rightToLeft();
+    if (gameRtl && align == TextHAlignment::Left) align = TextHAlignment::Right;
     std::vector<Texture*> lines;
     int w = 0, h = 0, lineH = 0;
     for (size_t start = 0; start <= utf8.size();) {
         size_t end = utf8.find('\n', start);
         if (end == std::string::npos) end = utf8.size();
-        Texture* line = end > start ? shaper.render(utf8.substr(start, end - start), fonts::resolve(font),
-                                                    size, Color3B{255, 255, 255})
+        const std::string text = utf8.substr(start, end - start);
+        Texture* line = end > start ? shaper.render(text, fonts::resolve(font), size, Color3B{255, 255, 255},
+                                                    gameRtl || text::firstStrongIsRightToLeft(text))
                                     : nullptr;
         if (line) {
             line->retain();
@@ -429,7 +434,10 @@ Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::st
         start = end + 1;
     }
     if (lineH == 0) lineH = int(std::lround(size * 1.2f));
-    h = lineH * int(lines.size());
+    // Lines follow each other as the label font's do (1.3 em), though a script's fonts may
+    // leave more room over and under their letters than that.
+    const int pitch = std::min(lineH, int(std::lround(size * 1.3f)));
+    h = pitch * (int(lines.size()) - 1) + lineH;
     Texture* out = nullptr;
     if (w > 0) {
         std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0);
@@ -442,10 +450,14 @@ Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::st
             const int x0 = align == TextHAlignment::Left    ? 0
                            : align == TextHAlignment::Right ? w - lw
                                                             : (w - lw) / 2;
-            const int y0 = int(li) * lineH + (lineH - lh) / 2;
+            const int y0 = int(li) * pitch + (lineH - lh) / 2;
+            // Where lines reach into each other, the more opaque pixel stays.
             for (int y = 0; y < lh && !src.empty(); ++y)
-                std::memcpy(&px[(size_t(y0 + y) * size_t(w) + size_t(x0)) * 4],
-                            src.data() + size_t(y) * size_t(lw) * 4, size_t(lw) * 4);
+                for (int x = 0; x < lw; ++x) {
+                    uint8_t* d = &px[(size_t(y0 + y) * size_t(w) + size_t(x0 + x)) * 4];
+                    const uint8_t* s = src.data() + (size_t(y) * size_t(lw) + size_t(x)) * 4;
+                    if (s[3] > d[3]) std::memcpy(d, s, 4);
+                }
         }
         out = Texture::createWithPixels(w, h, std::move(px));
         if (out) out->retain();
@@ -477,9 +489,15 @@ void Label::rebuild() {
 void Label::fitToMaxWidth() {
     fitScale_ = 1;
     const Size cs = getContentSize();
-    if (maxWidth_ <= 0 || cs.width <= maxWidth_) return;
-    fitScale_ = maxWidth_ / cs.width;
-    setContentSize({maxWidth_, cs.height * fitScale_});
+    if (maxWidth_ > 0 && cs.width > maxWidth_) fitScale_ = maxWidth_ / cs.width;
+    if (maxHeight_ > 0 && cs.height * fitScale_ > maxHeight_) fitScale_ = maxHeight_ / cs.height;
+    if (fitScale_ < 1) setContentSize({cs.width * fitScale_, cs.height * fitScale_});
+}
+
+void Label::setMaxHeight(float height) {
+    if (height == maxHeight_) return;
+    maxHeight_ = height;
+    rebuild();
 }
 
 void Label::setUsesShaper(bool on) {

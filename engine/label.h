@@ -31,6 +31,9 @@ public:
     /// smaller, keeping its proportions, so it stays inside its art.
     void setMaxWidth(float width);
     float getMaxWidth() const { return maxWidth_; }
+    /// The tallest the label may be (0: no limit), kept as the width is: lines of a script
+    /// drawn taller (Arabic, Devanagari) shrink to stay clear of what stands under them.
+    void setMaxHeight(float height);
     /// How much the text was shrunk to keep within the maximum width (1: not at all).
     float getFitScale() const { return fitScale_; }
     /// Whether text the label font cannot draw alone goes to the platform's shaper (on by
@@ -48,7 +51,7 @@ private:
     Texture* texture_ = nullptr;  // made when first drawn
     bool stale_ = false;          // texture_ is still to be made
     uint8_t textAlpha_ = 255;     // alpha of setTextColor
-    float maxWidth_ = 0;
+    float maxWidth_ = 0, maxHeight_ = 0;
     float fitScale_ = 1;
     bool usesShaper_ = true;
     void fitToMaxWidth();

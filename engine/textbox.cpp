@@ -274,9 +274,13 @@ void TextBox::refresh() {
     const Color3B color = empty ? placeholderColor_ : fontColor_;
     // Scripts and sequences the labels' renderer cannot draw go to the platform's shaper; the
     // label keeps the text (and its place) but draws no glyphs then.
+    // A name reads in its own direction (its first letter's), the hint in the game's. In a game
+    // that reads right to left, text that does too stands at the box's right and grows from there.
+    const bool rtl = text::firstStrongIsRightToLeft(shown, text::rightToLeft());
+    const bool right = rtl && text::rightToLeft();
     Texture* picture = nullptr;
     if (text::Shaper* shaper = text::shaper(); shaper && text::needsShaping(shown, font_))
-        picture = shaper->render(shown, fonts::resolve(font_), fontSize_, color);
+        picture = shaper->render(shown, fonts::resolve(font_), fontSize_, color, rtl);
     label_->setTextColor({color.r, color.g, color.b, uint8_t(picture ? 0 : 255)});
     if (picture && !shaped_) {
         shaped_ = ShapedText::create();
@@ -293,7 +297,8 @@ void TextBox::refresh() {
     // Text wider than the box is shrunk to fit inside it.
     const float room = cs.width - 2 * kPadding;
     const auto fit = [&](Node* n) {
-        n->setPosition(kPadding, cs.height * 0.5f);
+        n->setAnchorPoint({right ? 1.0f : 0.0f, 0.5f});
+        n->setPosition(right ? cs.width - kPadding : kPadding, cs.height * 0.5f);
         const float width = n->getContentSize().width;
         n->setScale(width > room && room > 0 ? room / width : 1.0f);
     };

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same text typed again changes nothing.
     if (eng::boundedText(name, 33, 1024) != name) std::abort();
     for (const std::string* text : {&name, &typed}) {  // the shaper must hold on its own too
-        eng::Texture* t = gShaper->render(*text, gFont, px, {255, 255, 255});
+        eng::Texture* t = gShaper->render(*text, gFont, px, {255, 255, 255}, (data[0] & 1) != 0);
         if (t && (t->height() > 8 * int(px) || size_t(t->width()) * size_t(t->height()) > (size_t(4) << 20)))
             std::abort();
         eng::AutoreleasePool::instance().drain();

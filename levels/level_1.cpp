@@ -33,6 +33,9 @@ constexpr int kCancelKey = 13, kClearKey = 14, kConfirmKey = 16;
 // The name box: 33 characters, and no more bytes than this (a name of emoji families fits).
 constexpr int kNameBytes = 1024;
 
+/// Where the next page waits: beyond the side reading goes to.
+float nextPageX() { return 768 - 2 * readingX(0); }
+
 /// The digit a key enters, or -1 for keys that enter none.
 int digitOfKey(int key) {
     if (key >= 1 && key <= 9) return key;
@@ -52,16 +55,20 @@ bool level_1::init() {
     Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 
     backgroundSprite = addSprite(this, "play_bg.png", at(384, 512));
-    backButton = addSprite(this, "back.png", at(84, 962));
-    nextButton = addSprite(this, "back.png", at(687, 962));
-    nextButton->setRotation(180);
+    // The arrows point the way the pages read: back to where reading starts, next to where it
+    // goes (mirrored, with the pages' slide, in a game that reads right to left).
+    const bool rtl = readingX(0) != 0;
+    backButton = addSprite(this, "back.png", at(readingX(84), 962));
+    backButton->setRotation(rtl ? 180 : 0);
+    nextButton = addSprite(this, "back.png", at(readingX(687), 962));
+    nextButton->setRotation(rtl ? 0 : 180);
     nextButton->setVisible(false);
 
     namePage = Layer::create();
     namePage->setPosition(at(0, 0));
     addChild(namePage, 0);
     pinPage = Layer::create();
-    pinPage->setPosition(at(768, 0));
+    pinPage->setPosition(at(nextPageX(), 0));
     addChild(pinPage, 0);
 
     nameTitle = addSprite(namePage, "your_name.png", at(395, 862));
@@ -267,7 +274,7 @@ void level_1::back() {
     scheduleOnce("password_chack", 0.8, [this] { password_chack(); });
     entryComplete = false;
     readAloud::say({"your_name"});
-    pinPage->runAction(MoveTo::create(0.5, at(768, 0)));
+    pinPage->runAction(MoveTo::create(0.5, at(nextPageX(), 0)));
     namePage->runAction(MoveTo::create(0.5, at(0, 0)));
 }
 
@@ -283,7 +290,7 @@ void level_1::next() {
     nextButton->runAction(Sequence::create({ScaleTo::create(0.2, designX(1) * 0.9f, designY(1) * 0.9f),
                                             ScaleTo::create(0.2, designX(1), designY(1)), Hide::create()}));
     pinPage->runAction(MoveTo::create(0.5, at(0, 0)));
-    namePage->runAction(MoveTo::create(0.5, at(-768, 0)));
+    namePage->runAction(MoveTo::create(0.5, at(-nextPageX(), 0)));
 }
 
 // --- name box -----------------------------------------------------------------------------

@@ -57,6 +57,14 @@ bool hits(const Node* node, Vec2 p) { return taps::hitArea(node).containsPoint(p
 
 // The display's glass, where its texts stand (design units).
 constexpr float kGlassLeft = 96, kGlassRight = 510;
+// A place on the glass, mirrored about its middle in a game that reads right to left: what
+// stands side by side on the display (the amounts, "Yes" and "No") is in reading order.
+float onGlass(float x) { return readingX(0) == 0 ? x : kGlassLeft + kGlassRight - x; }
+// The part x0..x1 of the glass, as onGlass places it.
+Rect glassPart(float x0, float x1, float y0, float height) {
+    const float a = std::min(onGlass(x0), onGlass(x1)), b = std::max(onGlass(x0), onGlass(x1));
+    return {designX(a), designY(y0), designX(b - a), designY(height)};
+}
 
 // Hit areas of the display's texts: each takes its part of the glass, clear of its neighbours.
 // Menu options: the glass under the title (696 down to 470) in four whole rows.
@@ -70,12 +78,12 @@ Rect amountCell(int index) {
     const bool left = index % 2 == 1;
     const float x0 = left ? kGlassLeft : 303, x1 = left ? 303 : kGlassRight;
     const float y0 = index <= 2 ? 560 : 470;
-    return {designX(x0), designY(y0), designX(x1 - x0), designY(90)};
+    return glassPart(x0, x1, y0, 90);
 }
 // "Yes" | "No": halves of a row 90 high under the question.
 Rect answerCell(bool yes) {
     const float x0 = yes ? kGlassLeft : 297.5f, x1 = yes ? 297.5f : kGlassRight;
-    return {designX(x0), designY(515), designX(x1 - x0), designY(90)};
+    return glassPart(x0, x1, 515, 90);
 }
 // A picture grown to 90 high about its centre (the card beside the slot, the card in the slot).
 Rect tallerTo90(const Node* node) {
@@ -159,7 +167,8 @@ bool level_3::init() {
     // ("Do You Want Another" / "Transaction"), then its two answers, tapped, about 150 pixels each.
     const char* anotherTexts[5] = {"", tr("Do You Want Another"), tr("Transaction"),
                                    trc("cash machine", "Yes"), trc("cash machine", "No")};
-    const Vec2 anotherPlaces[5] = {{}, at(305, 670), at(295, 630), at(205, 560), at(390, 560)};
+    const Vec2 anotherPlaces[5] = {
+        {}, at(305, 670), at(295, 630), at(onGlass(205), 560), at(onGlass(390), 560)};
     for (int i = 1; i <= 4; ++i)
         anotherLabels[i] = displayLabel(this, anotherTexts[i], 30, anotherPlaces[i], false);
 
@@ -173,10 +182,10 @@ bool level_3::init() {
 
     // TRANSLATORS: cash machine screen, over the four amounts; one line of 300 pixels at 30.
     amountLabels[0] = displayLabel(this, tr("Please Choose Amount"), 30, at(300, 670), false);
-    amountLabels[1] = displayLabel(this, money::number(100), 40, at(170, 590), false);
-    amountLabels[2] = displayLabel(this, money::number(500), 40, at(430, 590), false);
-    amountLabels[3] = displayLabel(this, money::number(1000), 40, at(180, 510), false);
-    amountLabels[4] = displayLabel(this, money::number(2000), 40, at(420, 510), false);
+    amountLabels[1] = displayLabel(this, money::number(100), 40, at(onGlass(170), 590), false);
+    amountLabels[2] = displayLabel(this, money::number(500), 40, at(onGlass(430), 590), false);
+    amountLabels[3] = displayLabel(this, money::number(1000), 40, at(onGlass(180), 510), false);
+    amountLabels[4] = displayLabel(this, money::number(2000), 40, at(onGlass(420), 510), false);
     // TRANSLATORS: cash machine screen; one line of 300 pixels at 30.
     amountLabels[5] = displayLabel(this, tr("Please Take Your Cash!"), 30, at(300, 597), false);
     // TRANSLATORS: cash machine screen while a new PIN is typed; one line of 300 pixels at 30.

@@ -39,33 +39,38 @@ bool Level_Screen::init() {
     snowEffect->setSpeed(80);
     addChild(snowEffect, 0);
 
-    levelButtons[0] = addSprite(this, "Level_1.png", at(135, 322));
-    levelButtons[1] = addSprite(this, "Level_2.png", at(390, 294));
-    levelButtons[2] = addSprite(this, "Level_3.png", at(633, 297));
+    // The numbered levels in reading order, the home button where reading starts and the
+    // balance across from it (mirrored in a game that reads right to left).
+    levelButtons[0] = addSprite(this, "Level_1.png", at(readingX(135), 322));
+    levelButtons[1] = addSprite(this, "Level_2.png", at(readingX(390), 294));
+    levelButtons[2] = addSprite(this, "Level_3.png", at(readingX(633), 297));
 
-    homeButton = addSprite(this, "Home.png", at(-560, 975));
+    homeButton = addSprite(this, "Home.png", at(readingX(-560), 975));
     homeButton->setScale(0.6f * designScale());
     homeButton->setOpacity(255);
 
-    balancePanel = addSprite(this, "Doller_penal.png", at(664, 970));
+    balancePanel = addSprite(this, "Doller_penal.png", at(readingX(664), 970));
     const int balance = store().getIntegerForKey(keys::Current_Balence);
-    balanceLabel =
-        addLabel(this, money::amount(balance).c_str(), 30, at(663, 976), true, Color3B::white(), 160);
+    balanceLabel = addLabel(this, money::amount(balance).c_str(), 30, at(readingX(663), 976), true,
+                            Color3B::white(), 160);
 
     sparkleEffect = ParticleSystem::create("New_Event_Complete.plist");
     sparkleEffect->setPosition(at(384, 512));
     sparkleEffect->setScale(designScale());
     addChild(sparkleEffect, 0);
 
+    // Under the card's button; the PIN's digits read left to right in every language.
+    const Vec2 captionAt = at(readingX(136), 180);
     // TRANSLATORS: level select, over the four PIN digits; one line of about 230 pixels at 30.
-    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, at(136, 180), false, Color3B::black(), 260);
-    const float digitX[4] = {85, 120, 155, 190};
+    pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, captionAt, false, Color3B::black(), 260);
+    const float digitX[4] = {85, 120, 155, 190}, shift = readingX(137.5f) - 137.5f;
     for (int p = 0; p < 4; ++p)
-        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p], 140), false, Color3B::black());
+        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p] + shift, 140), false, Color3B::black());
 
     cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
     cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));
-    homeButton->runAction(Sequence::create({DelayTime::create(1.5), MoveTo::create(0.5, at(60, 965))}));
+    homeButton->runAction(
+        Sequence::create({DelayTime::create(1.5), MoveTo::create(0.5, at(readingX(60), 965))}));
     sparkleEffect->stopSystem();
 
     readAloud::Phrase words = readAloud::join({{"you_have"}, readAloud::dollars(balance)});
@@ -109,7 +114,7 @@ void Level_Screen::onTouchesBegan(const TouchBatch& touches, Event*) {
         return;
     }
     // The home button still on its way to its corner answers a tap at its place.
-    const Vec2 rest = at(60, 965);
+    const Vec2 rest = at(readingX(60), 965);
     const Size s = homeButton->getContentSize();
     const float w = s.width * 0.6f * designX(1), h = s.height * 0.6f * designY(1);
     if (Rect(rest.x - w / 2, rest.y - h / 2, w, h).containsPoint(p)) taps::answerIgnored(homeButton);

@@ -4,7 +4,9 @@
 #
 # tests/lang/NAME.qa played with --lang LANG on a fresh data folder (NAME.store copied in as the
 # saved game first; a first line "# seed N" passes --seed N); what it prints must equal
-# tests/lang/LANG/NAME.out (TAVRIN_UPDATE_GOLDEN=1 rewrites it).
+# tests/lang/LANG/NAME.out (TAVRIN_UPDATE_GOLDEN=1 rewrites it). Where the language has its own
+# tests/lang/LANG/NAME.qa (a language that reads right to left: the same steps with the taps on
+# what is mirrored for it), that one is played instead.
 set -eu
 if [ $# -ne 3 ]; then
     echo "usage: $0 TAVRIN LANG SCRIPT" >&2
@@ -15,6 +17,8 @@ lang=$2
 script=$3
 base=${script%.qa}
 golden="$(dirname "$script")/$lang/$(basename "$base").out"
+own="$(dirname "$script")/$lang/$(basename "$script")"
+[ -f "$own" ] && script=$own
 data=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-lang.XXXXXX")
 trap 'rm -rf "$data"' EXIT INT TERM
 [ -f "$base.store" ] && cp "$base.store" "$data/store"

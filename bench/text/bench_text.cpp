@@ -18,9 +18,9 @@ void BM_ShapeName(benchmark::State& state) {
     eng::assets::locateDefault("");
     const std::string game = eng::fonts::resolve("Arial"), name = kNames[state.range(0)];
     shaping::FtShaper shaper(&shaping::bundledFallbacks);
-    shaper.render(name, game, 30, {255, 255, 255});  // opens the fonts
+    shaper.render(name, game, 30, {255, 255, 255}, false);  // opens the fonts
     for (auto _ : state) {
-        benchmark::DoNotOptimize(shaper.render(name, game, 30, {255, 255, 255}));
+        benchmark::DoNotOptimize(shaper.render(name, game, 30, {255, 255, 255}, false));
         eng::AutoreleasePool::instance().drain();
     }
     state.SetLabel(name);
@@ -32,7 +32,7 @@ void BM_ShapeNameFirstTime(benchmark::State& state) {
     const std::string game = eng::fonts::resolve("Arial"), name = kNames[state.range(0)];
     for (auto _ : state) {
         shaping::FtShaper shaper(&shaping::bundledFallbacks);
-        benchmark::DoNotOptimize(shaper.render(name, game, 30, {255, 255, 255}));
+        benchmark::DoNotOptimize(shaper.render(name, game, 30, {255, 255, 255}, false));
         eng::AutoreleasePool::instance().drain();
     }
     state.SetLabel(name);

@@ -217,7 +217,7 @@ FtShaper::~FtShaper() = default;
 int FtShaper::lastMissing() const { return impl_->missing; }
 
 eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontPath, float size,
-                               eng::Color3B color) {
+                               eng::Color3B color, bool rightToLeft) {
     if (!textLibs()) return nullptr;  // the text box draws with the labels' renderer then
     if (!(size > 0) || !std::isfinite(size)) size = 1;
     // Code points, and where each grapheme cluster starts.
@@ -240,7 +240,7 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     impl_->missing = 0;
     if (cps.empty()) return nullptr;
 
-    // Bidirectional levels (the paragraph takes the direction of its first strong letter).
+    // Bidirectional levels of a paragraph in the direction asked for.
     const FriBidiStrIndex n = FriBidiStrIndex(cps.size());
     std::vector<FriBidiChar> chars(cps.begin(), cps.end());
     std::vector<FriBidiCharType> types(cps.size());
@@ -248,9 +248,9 @@ eng::Texture* FtShaper::render(const std::string& utf8, const std::string& fontP
     std::vector<FriBidiLevel> levels(cps.size(), 0);
     lib().fribidi_get_bidi_types(chars.data(), n, types.data());
     lib().fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_ON;
+    FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     if (!lib().fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
-        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(rightToLeft ? 1 : 0));
 
     Face* game = impl_->open(fontPath, 0);
     std::vector<Cluster> clusters;

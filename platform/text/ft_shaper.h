@@ -26,8 +26,8 @@ public:
     explicit FtShaper(Fallbacks fallbacks, SystemFonts system = {});
     ~FtShaper() override;
 
-    eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size,
-                         eng::Color3B color) override;
+    eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size, eng::Color3B color,
+                         bool rightToLeft) override;
 
     /// Glyphs of the last text that no font had (drawn as boxes).
     int lastMissing() const;

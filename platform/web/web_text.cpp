@@ -12,10 +12,11 @@
 #include "web_platform.h"
 
 // Draws one line of `text` at `size` CSS pixels with the font file `font` (in the virtual file
-// system) first; returns malloc'd straight RGBA and its size, or null.
+// system) first, as a right-to-left paragraph when `rtl`; returns malloc'd straight RGBA and its
+// size, or null.
 // clang-format off
 EM_JS(uint8_t*, tavrin_canvas_text, (const char* text, const char* font, float size, int r, int g, int b,
-                                     int* outW, int* outH), {
+                                     int rtl, int* outW, int* outH), {
     var s = UTF8ToString(text), file = UTF8ToString(font);
     var fonts = Module.tavrinFaces || (Module.tavrinFaces = {});
     if (!(file in fonts)) {
@@ -32,6 +33,8 @@ EM_JS(uint8_t*, tavrin_canvas_text, (const char* text, const char* font, float s
     var ctx = c.getContext("2d", { willReadFrequently: true });
     var css = size + "px " + (family ? "\"" + family + "\", " : "") + "sans-serif";
     ctx.font = css;
+    ctx.direction = rtl ? "rtl" : "ltr";
+    ctx.textAlign = "left";
     var m = ctx.measureText(s);
     var ascent = Math.ceil(Math.max(m.fontBoundingBoxAscent || size, m.actualBoundingBoxAscent || 0));
     var descent = Math.ceil(Math.max(m.fontBoundingBoxDescent || size * 0.3, m.actualBoundingBoxDescent || 0));
@@ -42,6 +45,8 @@ EM_JS(uint8_t*, tavrin_canvas_text, (const char* text, const char* font, float s
     c.width = w;
     c.height = h;
     ctx.font = css;  // a resized canvas forgets it
+    ctx.direction = rtl ? "rtl" : "ltr";
+    ctx.textAlign = "left";
     ctx.textBaseline = "alphabetic";
     ctx.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
     ctx.clearRect(0, 0, w, h);
@@ -66,11 +71,11 @@ namespace {
 
 class CanvasShaper : public eng::text::Shaper {
 public:
-    eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size,
-                         eng::Color3B color) override {
+    eng::Texture* render(const std::string& utf8, const std::string& fontPath, float size, eng::Color3B color,
+                         bool rightToLeft) override {
         int w = 0, h = 0;
-        uint8_t* p =
-            tavrin_canvas_text(utf8.c_str(), fontPath.c_str(), size, color.r, color.g, color.b, &w, &h);
+        uint8_t* p = tavrin_canvas_text(utf8.c_str(), fontPath.c_str(), size, color.r, color.g, color.b,
+                                        rightToLeft ? 1 : 0, &w, &h);
         if (!p) return nullptr;
         std::vector<uint8_t> rgba(p, p + size_t(w) * size_t(h) * 4);
         std::free(p);

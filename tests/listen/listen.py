@@ -4,7 +4,9 @@
   - amounts and PIN digits joined as the game plays them (voice_render: the engine's schedule on
     the 60 fps clock, the desktop's decoder), against the same grammar: each must be heard exactly;
   - every sentence clip with the open language model: the word error rate must stay within
-    PHRASE_WER_BOUND.
+    PHRASE_WER_BOUND;
+  - every currency's name (cur_CODE_one, cur_CODE_other) against a grammar of the names: all but
+    CURRENCY_MISSES_BOUND must be heard exactly.
     tests/listen/listen.py VOICE_RENDER [--old OLD_ASSETS]
 --old also measures a set of clips made before (word clips joined one by one) and prints both.
 Assets from $TAVRIN_ASSETS.
@@ -25,6 +27,16 @@ PHRASE_WER_BOUND = 0.28
 AMOUNTS = [0, 5, 15, 90, 100, 2500, 1234567, -5, 1, 40, 60, 80, 2147483647, -2147483648]
 DIGITS = ["1234", "0000", "9085"]
 NUMBER_CLIPS = {"thousand", "million", "billion", "minus", "dollar", "dollars"}
+# Currency names heard as another name at most: when the clips were made, one ("Swiss francs",
+# its "-s" after "k" heard as "Swiss franc"; Festival says F R AE NG K S).
+CURRENCY_MISSES_BOUND = 1
+# Currency names the recogniser's dictionary lacks, in its phones.
+EXTRA_WORDS = {"reals": "R IY L Z", "riyal": "R IY AA L", "emirati": "EH M ER AA T IY",
+               "dirham": "D ER HH AE M"}
+
+
+def is_currency(name):
+    return name.startswith("cur_")
 
 ONES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
         "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
@@ -128,7 +140,7 @@ class Listener:
         subprocess.run([self.render, wav, "16000"] + args, check=True, env=env, stdout=subprocess.DEVNULL)
         pad(wav)
 
-    def hear(self, grammar, keep=False):
+    def hear(self, grammar, keep=False, extra_words=None):
         for job in self.jobs:
             job.result()
         self.jobs = []
@@ -136,7 +148,13 @@ class Listener:
         hyp = os.path.join(self.work, "hyp")
         with open(ctl, "w") as fh:
             fh.write("".join(u + "\n" for _, u, _ in self.items))
-        cmd = ["pocketsphinx_batch", "-hmm", MODEL + "/en-us", "-dict", MODEL + "/cmudict-en-us.dict",
+        dictionary = MODEL + "/cmudict-en-us.dict"
+        if extra_words:
+            dictionary = os.path.join(self.work, "words.dict")
+            with open(MODEL + "/cmudict-en-us.dict") as src, open(dictionary, "w") as fh:
+                fh.write(src.read())
+                fh.write("".join(f"{w} {p}\n" for w, p in sorted(extra_words.items())))
+        cmd = ["pocketsphinx_batch", "-hmm", MODEL + "/en-us", "-dict", dictionary,
                "-adcin", "yes", "-cepdir", self.work, "-cepext", ".wav", "-ctl", ctl, "-hyp", hyp,
                "-dither", "no", "-logfn", os.devnull]
         if grammar:
@@ -180,10 +198,16 @@ def measure(render, assets, old, work):
         lis.add(f"PIN {d}", ["clips"] + said if old else ["digits", d], said)
     joined += lis.hear(DIGITS_GRAMMAR)
     for name, text in clips.items():
-        if not is_piece(name):
+        if not is_piece(name) and not is_currency(name):
             lis.add(name, ["clips", name], words(text))
     phrases = lis.hear(None)
-    return pieces, joined, phrases, loop, loop_joined, open_joined
+    names = sorted({" ".join(words(t)) for n, t in clips.items() if is_currency(n)})
+    for name, text in clips.items():
+        if is_currency(name):
+            lis.add(name, ["clips", name], words(text))
+    currencies = lis.hear("#JSGF V1.0;\ngrammar money;\npublic <utt> = " + " | ".join(names) + ";\n",
+                          extra_words=EXTRA_WORDS) if names else []
+    return pieces, joined, phrases, loop, loop_joined, open_joined, currencies
 
 
 def wer(results):
@@ -202,6 +226,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as work:
         after = measure(render, assets, False, work)
         pieces, joined, phrases = after[:3]
+        currencies = after[6]
         if old:
             before = measure(render, old, True, work)
             print("word error rate                     before (old clips)   after")
@@ -210,7 +235,8 @@ def main(argv):
             for label, a, b in zip(("number pieces (number grammar)", "joined (number grammar)",
                                     "sentences (open model)", "number pieces (word loop)",
                                     "joined (word loop)", "joined amounts (open model)",
-                                    "sentences in both sets (open)"), before + (both[0],), after + (both[1],)):
+                                    "sentences in both sets (open)"), before[:6] + (both[0],),
+                                   after[:6] + (both[1],)):
                 wa, wb = wer(a), wer(b)
                 print(f"{label:34} {100 * wa[0]:5.1f} % ({wa[1]}/{wa[2]})   {100 * wb[0]:5.1f} % ({wb[1]}/{wb[2]})")
             for key, e, h in before[0] + before[1]:
@@ -221,6 +247,13 @@ def main(argv):
         if heard != expected:
             print(f"FAIL: {key}: said \"{' '.join(expected)}\", heard \"{' '.join(heard)}\"", file=sys.stderr)
             failures += 1
+    misses = [(key, e, h) for key, e, h in currencies if e != h]
+    for key, expected, heard in misses:
+        print(f"  currency {key}: said \"{' '.join(expected)}\", heard \"{' '.join(heard)}\"")
+    print(f"{len(currencies)} currency names, {len(misses)} heard as another (bound {CURRENCY_MISSES_BOUND})")
+    if len(misses) > CURRENCY_MISSES_BOUND:
+        print(f"FAIL: {len(misses)} currency names heard as another, over {CURRENCY_MISSES_BOUND}", file=sys.stderr)
+        failures += 1
     rate, errors, total = wer(phrases)
     for key, expected, heard in phrases:
         if heard != expected:

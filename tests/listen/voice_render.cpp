@@ -3,7 +3,8 @@
 // channel on the 60 fps frame clock starts each clip, a new clip cuts the one before, and the
 // desktop's decoder (SDL_mixer) gives the samples.
 //   voice_render OUT.wav RATE dollars N | number N | digits TEXT | clips NAME...
-// Prints one line per clip started: "SECONDS NAME". Assets from $TAVRIN_ASSETS.
+// Prints one line per clip started: "SECONDS NAME". Assets from $TAVRIN_ASSETS; with
+// $TAVRIN_VOICE_LANG (a folder of assets/lang/), that language's clips too, over the English.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/ReadAloud.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 
 namespace {
@@ -85,6 +87,13 @@ int main(int argc, char** argv) {
     if (!audio.loadVoiceClips("voice/clips.txt")) {
         std::fprintf(stderr, "voice_render: no voice/clips.txt\n");
         return 1;
+    }
+    if (const char* tag = std::getenv("TAVRIN_VOICE_LANG"); tag && *tag) {
+        eng::assets::setLayers({std::string("lang/") + tag});
+        if (!audio.loadVoiceClips("voice/clips_lang.txt")) {
+            std::fprintf(stderr, "voice_render: no lang/%s/voice/clips_lang.txt\n", tag);
+            return 1;
+        }
     }
     audio.setBackend(std::make_unique<Recorder>(&starts));
     audio.speak(phrase);

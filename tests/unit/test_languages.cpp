@@ -382,7 +382,7 @@ namespace {
 
 struct LineShaper : eng::text::Shaper {
     std::vector<std::string> asked;
-    eng::Texture* render(const std::string& utf8, const std::string&, float, eng::Color3B) override {
+    eng::Texture* render(const std::string& utf8, const std::string&, float, eng::Color3B, bool) override {
         asked.push_back(utf8);
         const int w = 10 * int(asked.size()) + 20;  // lines of different widths
         return eng::Texture::createWithPixels(w, 16, std::vector<uint8_t>(size_t(w) * 16 * 4, 255));

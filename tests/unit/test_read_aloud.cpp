@@ -2,10 +2,13 @@
 // Read aloud: numbers joined from word clips, the switch, and texts said as they come up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/GameDialog.h"
+#include "app/Language.h"
 #include "app/ReadAloud.h"
 #include "app/SayAgainButton.h"
 #include "app/ScreenFrame.h"
@@ -76,6 +79,64 @@ TEST_F(ReadAloud, NumbersAreJoinedFromPiecesThatAllExist) {
     EXPECT_EQ(readAloud::dollarsIn("PIN Code"), (Phrase{"0", "dollars"}));
     EXPECT_EQ(readAloud::digits("1 0 9"), (Phrase{"1", "...", "0", "...", "9"}));
     EXPECT_TRUE(readAloud::digits("PIN").empty());
+}
+
+// Every language says every currency the corner offers: the amount, then the currency's name in
+// the plural form the language's grammar takes for it (CLDR's categories, written out here).
+TEST_F(ReadAloud, EveryLanguageSaysEveryCurrencyInItsPluralForm) {
+    struct Forms {
+        const char* tag;
+        std::vector<std::pair<long long, const char*>> forms;
+    };
+    const Forms table[] = {
+        {"en", {{1, "one"}, {0, "other"}, {2, "other"}, {5, "other"}, {2000, "other"}, {-1, "one"}}},
+        {"en-XA", {{1, "one"}, {5, "other"}}},
+        {"es", {{1, "one"}, {5, "other"}, {2000, "other"}, {1000000, "many"}}},
+        {"fr", {{0, "one"}, {1, "one"}, {2, "other"}, {2000, "other"}, {1000000, "many"}}},
+        {"de", {{1, "one"}, {5, "other"}, {2000, "other"}}},
+        {"pt-BR", {{0, "one"}, {1, "one"}, {2, "other"}, {2500, "other"}}},
+        {"ru", {{1, "one"}, {21, "one"}, {2, "few"}, {24, "few"}, {5, "many"}, {11, "many"}, {2000, "many"}}},
+        {"hi", {{0, "one"}, {1, "one"}, {2, "other"}, {2000, "other"}}},
+        {"zh-Hans", {{1, "other"}, {2000, "other"}}},
+        {"ar",
+         {{0, "zero"},
+          {1, "one"},
+          {2, "two"},
+          {3, "few"},
+          {10, "few"},
+          {11, "many"},
+          {100, "other"},
+          {2000, "other"},
+          {2500, "other"}}},
+    };
+    ASSERT_EQ(std::size(table), lang::all().size());
+    for (const Forms& f : table) {
+        int index = -1;
+        for (size_t i = 0; i < lang::all().size(); ++i)
+            if (std::string(lang::all()[i].tag) == f.tag) index = int(i);
+        ASSERT_GE(index, 0) << f.tag;
+        const bool english = std::string(f.tag).rfind("en", 0) == 0;
+        for (const std::string& currency : lang::currencies()) {
+            lang::set(index, currency, false);
+            for (const auto& [n, form] : f.forms) {
+                const Phrase said = readAloud::dollars(n);
+                const std::string where = std::string(f.tag) + " " + currency + " " + std::to_string(n);
+                ASSERT_GE(said.size(), 2u) << where;
+                for (const std::string& clip : said)
+                    EXPECT_TRUE(audio().hasVoiceClip(clip)) << where << ": " << clip;
+                std::string name = "cur_" + currency + "_" + form;
+                // The dollar in English as the game always said it; a form CLDR gives no name
+                // of its own for the currency in the language takes the general one.
+                if (english && currency == "USD")
+                    name = std::string(form) == "one" ? "dollar" : "dollars";
+                else if (!audio().hasVoiceClip(name))
+                    name = "cur_" + currency + "_other";
+                EXPECT_EQ(said.back(), name) << where;
+                EXPECT_EQ(std::count(said.begin(), said.end(), said.back()), 1) << where;
+            }
+        }
+    }
+    lang::set(0, "USD", false);
 }
 
 TEST_F(ReadAloud, AMissingSwitchIsOnAndOffSaysNothing) {

@@ -33,8 +33,9 @@ protected:
         AutoreleasePool::instance().drain();
         assets::setRoot(saved_);
     }
-    Texture* render(const std::string& s, Color3B c = {255, 255, 255}) {
-        Texture* t = shaper_->render(s, game_, 30, c);
+    /// As a label draws it: the paragraph in its first letter's direction, unless `rtl`.
+    Texture* render(const std::string& s, Color3B c = {255, 255, 255}, bool rtl = false) {
+        Texture* t = shaper_->render(s, game_, 30, c, rtl || text::firstStrongIsRightToLeft(s));
         if (t) {
             t->retain();
             made_.push_back(t);
@@ -110,6 +111,32 @@ TEST_F(ShaperTest, RightToLeftTextRunsFromTheRight) {
     Texture* mi = render("Mi");
     ASSERT_NE(mi, nullptr);
     EXPECT_EQ(columns(mixed, 0, mi->width() - 2), columns(mi, 0, mi->width() - 2));
+    // The same text as a right-to-left paragraph (an Arabic game): the Latin word, read first,
+    // stands on the right.
+    Texture* turned = render("Mi אן", {255, 255, 255}, true);
+    ASSERT_NE(turned, nullptr);
+    ASSERT_EQ(turned->width(), mixed->width());
+    const int w = turned->width(), m = mi->width();
+    // Column by column, as alike as a glyph drawn at another sub-pixel offset (or not at all).
+    const auto apart = [](const std::vector<int>& a, const std::vector<int>& b) {
+        long d = 0, sum = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) d += std::abs(a[i] - b[i]), sum += b[i];
+        return double(d) / double(std::max(1L, sum));
+    };
+    const std::vector<int> latin = columns(mi, 0, m);
+    EXPECT_LT(apart(columns(turned, w - m, w), latin), 0.25) << "\"Mi\" on the right";
+    EXPECT_GT(apart(columns(turned, 0, m), latin), 0.5) << "the Hebrew on the left";
+}
+
+TEST(FirstStrongLetter, GivesTheDirectionOfATextLikeTheBidiAlgorithm) {
+    struct Case {
+        const char* text;
+        bool rtl;
+    } cases[] = {{"Mia", false},   {"مريم", true},   {"12 مريم", true}, {"٣٤٥ Mia", false},
+                 {"(Юля)", false}, {"‏abc", true}, {"", false},       {"٠١", false},
+                 {"َب", true},      {"अ", false},     {"中", false},     {"😀 א", true}};
+    for (const Case& c : cases) EXPECT_EQ(text::firstStrongIsRightToLeft(c.text), c.rtl) << c.text;
+    EXPECT_TRUE(text::firstStrongIsRightToLeft("123", true));
 }
 
 TEST_F(ShaperTest, EmojiKeepTheirColoursAndLettersTakeTheTextColour) {

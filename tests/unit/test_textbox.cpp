@@ -312,9 +312,11 @@ TEST_F(TextBoxTest, BackspaceRemovesAWholeEmojiSequenceOrLetterWithMarks) {
 struct FakeShaper : text::Shaper {
     std::vector<std::string> asked;
     Color3B lastColor{};
-    Texture* render(const std::string& utf8, const std::string&, float, Color3B color) override {
+    bool lastRtl = false;
+    Texture* render(const std::string& utf8, const std::string&, float, Color3B color, bool rtl) override {
         asked.push_back(utf8);
         lastColor = color;
+        lastRtl = rtl;
         return Texture::createWithPixels(40, 20, std::vector<uint8_t>(40 * 20 * 4, 255));
     }
 };
@@ -354,6 +356,7 @@ TEST_F(TextBoxTest, OnlyTextTheGameFontCannotDrawGoesToTheShaper) {
             EXPECT_EQ(shaper.lastColor, (Color3B{255, 255, 255}));
         }
     }
+    EXPECT_TRUE(shaper.lastRtl) << "Hebrew is shaped as a right-to-left paragraph";
     // Without a shaper the label draws everything, as it always did.
     text::setShaper(nullptr);
     box_->setText(yulia);
@@ -362,6 +365,48 @@ TEST_F(TextBoxTest, OnlyTextTheGameFontCannotDrawGoesToTheShaper) {
             EXPECT_FALSE(n->isVisible());
         }
     }
+}
+
+TEST_F(TextBoxTest, InAGameThatReadsRightToLeftItsTextGrowsFromTheRight) {
+    auto owned = std::make_unique<FakeShaper>();
+    FakeShaper& shaper = *owned;
+    text::setShaper(std::move(owned));
+    text::setRightToLeft(true);
+    const auto shown = [&]() -> Node* {  // what draws the text: the shaper's picture or the label
+        for (Node* n : box_->getChildren())
+            if (n != label() && !dynamic_cast<Sprite*>(n) && n->isVisible()) return n;
+        return label();
+    };
+    struct Case {
+        std::string text;
+        bool rtl, shaped;
+    } cases[] = {
+        {"\xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},     // مريم
+        {"", true, true},                                     // the hint, in Arabic below
+        {"Mia", false, false},                                // a Latin name reads as ever
+        {"12 \xD9\x85\xD8\xB1\xD9\x8A\xD9\x85", true, true},  // digits take the name's way
+        {"\xD0\xAE\xD0\xBB\xD1\x8F", false, true},            // Юля
+    };
+    box_->setPlaceHolder("\xD8\xA7\xD9\x83\xD8\xAA\xD8\xA8 \xD8\xA7\xD8\xB3\xD9\x85\xD9\x83");  // اكتب اسمك
+    for (const Case& c : cases) {
+        box_->setText(c.text);
+        Node* n = shown();
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n != label(), c.shaped) << c.text;
+        if (c.shaped) {
+            EXPECT_EQ(shaper.lastRtl, c.rtl) << c.text;
+        }
+        const Rect r = n->getBoundingBox();
+        EXPECT_FLOAT_EQ(c.rtl ? r.maxX() : r.minX(), c.rtl ? 381 - 8 : 8) << c.text;
+    }
+    // Typed letter by letter, the name keeps its right edge.
+    tap(384, 512);
+    box_->setText("");
+    type("\xD9\x85");
+    const float edge = shown()->getBoundingBox().maxX();
+    type("\xD8\xB1");
+    EXPECT_FLOAT_EQ(shown()->getBoundingBox().maxX(), edge);
+    EXPECT_FLOAT_EQ(edge, 381 - 8);
 }
 
 TEST_F(TextBoxTest, ACharacterTakesAtMost30MarksAndTheBoxItsBytes) {

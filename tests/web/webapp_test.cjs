@@ -576,7 +576,7 @@ async function languageFlow(browser) {
   await waitGame(page, 3.0);
   check(await openCorner(page, cdp) && (await cornerShows(page, 'Español')), 'language: the corner shows "Español"');
   parts.clear();
-  await tap(page, 214, 262);  // the next language
+  await tap(page, 214, 104);  // the next language
   check(await cornerShows(page, 'Français'), 'language: the corner\'s next language is "Français", shown when its files are in');
   check(await waitFor(page, () => Module.FS.analyzePath('/assets/lang/fr/mainscreen_title.png').exists, null, 1000) &&
         (await storeLine(page, 'i language 3')), 'language: the French menu, the choice saved');
@@ -594,7 +594,7 @@ async function languageFlow(browser) {
   }, null, 60000), 'language: the offline copy keeps the French parts');
 
   await context.setOffline(true);
-  await tap(page, 214, 262);  // German, never fetched here
+  await tap(page, 214, 104);  // German, never fetched here
   const back = await waitFor(page, () => Module.currentScreen() === 'Main_Screen' &&
       Module.overlayTexts().includes('Français') && document.getElementById('notice').classList.contains('shown'), null, 30000);
   check(back && (await storeLine(page, 'i language 3')),

@@ -293,7 +293,9 @@ def bank_card(x, y, w, h, uid, sw=5, name_strip=True, detail=True):
             # TRANSLATORS: small print on the bank card over the name; about 200 pixels at 17.
             holder = _("CARD HOLDER")
             hs = 17 * s if L.current() == "en" else fit(holder, 200 * s, 17 * s)
-            body.append(txt(x + 64 * s, y + 228 * s, holder, hs, anchor="start",
+            # Over the start of the name: its right end where names read right to left.
+            hx, ha = (x + w - 64 * s, "end") if L.rtl() else (x + 64 * s, "start")
+            body.append(txt(hx, y + 228 * s, holder, hs, anchor=ha,
                             fill="#ffffff", stroke=OL, sw=3.5 * s))
     else:
         body.append(piggy_coin(x + w - 70 * s, y + 56 * s, 36 * s, sw=sw * 0.6))

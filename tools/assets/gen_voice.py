@@ -9,8 +9,9 @@ exactly these samples and a phrase's clips follow each other without gaps.
 
 Number pieces are cut out of carrier sentences ("I have twenty five dollars now."), so they are
 said as part of a sentence, not as sentences of their own: "1".."99", "100".."900" ("five
-hundred"), "thousand", "million", "billion", "minus", "dollar", "dollars". The game joins them
-(readAloud::number) to say any amount. The table NUMBER_PIECES is what another language replaces.
+hundred"), "thousand", "million", "billion", "minus", "dollar", "dollars", and the other
+currencies' names ("euro", "euros": CURRENCY_NAMES). The game joins them (readAloud::number,
+readAloud::dollars) to say any amount. The table NUMBER_PIECES is what another language replaces.
 
 Re-running gives the same files (fixed encoder settings, no tags).
     /usr/bin/python3 tools/assets/gen_voice.py [OUTPUT_DIR]   (default: assets/)
@@ -107,6 +108,38 @@ def number_pieces():
 
 
 NUMBER_PIECES = number_pieces()
+
+# The money's name after an amount, for every currency the grown-ups' corner offers but the dollar
+# (said with "dollar"/"dollars" above): the clips cur_CODE_one (after "one") and cur_CODE_other,
+# in CLDR's plural forms for English, as readAloud::dollars asks for them. A name several
+# currencies share ("pesos", "dirhams") keeps its country; one only ours have stands alone.
+CURRENCY_NAMES = {
+    "EUR": ("euro", "euros"),
+    "GBP": ("pound", "pounds"),
+    "BRL": ("real", "reals"),
+    "RUB": ("ruble", "rubles"),
+    "INR": ("rupee", "rupees"),
+    "CNY": ("yuan", "yuan"),
+    "EGP": ("Egyptian pound", "Egyptian pounds"),
+    "SAR": ("Saudi riyal", "Saudi riyals"),
+    "AED": ("Emirati dirham", "Emirati dirhams"),
+    "MXN": ("Mexican peso", "Mexican pesos"),
+    "ARS": ("Argentine peso", "Argentine pesos"),
+    "COP": ("Colombian peso", "Colombian pesos"),
+    "CAD": ("Canadian dollar", "Canadian dollars"),
+    "CHF": ("Swiss franc", "Swiss francs"),
+    "MAD": ("Moroccan dirham", "Moroccan dirhams"),
+}
+
+
+def currency_pieces():
+    """(clip, carrier, first word, words) of every currency's name, cut out of the end of a
+    sentence with an amount in front as the game says it."""
+    pieces = []
+    for code, (one, other) in CURRENCY_NAMES.items():
+        pieces.append((f"cur_{code}_one", f"I have one {one}.", 3, len(one.split())))
+        pieces.append((f"cur_{code}_other", f"I have two thousand {other}.", 4, len(other.split())))
+    return pieces
 
 
 def run(cmd, **kw):
@@ -221,6 +254,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as tmp:
         jobs = [(n, t, None) for n, t in PHRASES.items()]
         jobs += [(clip, carrier, (first, count)) for clip, carrier, first, count in NUMBER_PIECES]
+        jobs += [(clip, carrier, (first, count)) for clip, carrier, first, count in currency_pieces()]
         said = synthesise([t for _, t, _ in jobs], tmp)
         for (name, text, cut), (wav, words) in zip(jobs, said):
             res = os.path.join(tmp, "rate.wav")
@@ -229,6 +263,10 @@ def main(argv):
             if cut:
                 first, count = cut
                 start, end = words[first][0], words[first + count - 1][1]
+                # A currency's name ends its sentence: cut to the sentence's end, so a last
+                # "-s" after a stop ("francs") is kept whole (the cut to the speech trims the rest).
+                if name.startswith("cur_") and first + count == len(words):
+                    end = len(samples) / SR
                 samples = samples[int(start * SR):int(end * SR)]
                 text = " ".join(text.rstrip(".").split()[first:first + count])
             seconds = make_clip(samples, os.path.join(voice_dir, name + ".mp3"), tmp)

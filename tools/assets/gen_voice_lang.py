@@ -8,8 +8,11 @@ clips.txt. Festival speaks where Debian has a voice for the language, espeak-ng 
   ru                             Festival, festvox-ru (msu_ru_nsh_clunits)
   hi                             Festival, festvox-hi-nsk (iiit_hin_nsk_diphone)
 
-Clips are mono mp3 at 32 kbit/s, cut to their speech and brought to the English clips' loudness
-(gen_voice.make_clip).
+Clips are mono mp3 at the English clips' 48 kbit/s (a frame at 32 kHz must be large enough
+for LAME's gapless header, else decoders give back its encoder delay and padding too), cut to
+their speech and brought to the English clips' loudness (gen_voice.make_clip), their peaks held
+at -4 dBFS (PEAK_LIMIT: espeak-ng's sharper transients come back from the mp3 over 0 dBFS when
+held only at the English -1 dBFS).
 Usage: gen_voice_lang.py [ASSETS_DIR] [LL...]
 """
 import os
@@ -78,7 +81,7 @@ VOICES = {
     "zh-Hans": ("espeak", "cmn"),
     "ar": ("espeak", "ar"),
 }
-BITRATE = 32  # kbit/s, mono
+PEAK_LIMIT = 10 ** (-4 / 20)
 CLDR = "/usr/share/unicode/cldr/common/main/"
 CLDR_LOCALE = {"pt-BR": "pt", "zh-Hans": "zh"}
 CURRENCIES = ["USD", "EUR", "GBP", "BRL", "RUB", "INR", "CNY", "EGP", "SAR", "AED", "MXN", "ARS", "COP", "CAD",
@@ -160,7 +163,7 @@ def synth(tag, text, raw, tmp):
 def make_clip(job):
     """One clip, cut, faded and levelled as gen_voice.py does the English ones."""
     tag, name, text, out_dir = job
-    gen_voice.BITRATE = BITRATE
+    gen_voice.PEAK_LIMIT = PEAK_LIMIT
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         synth(tag, text, raw, tmp)

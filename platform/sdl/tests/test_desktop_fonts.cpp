@@ -11,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/label.h"
 #include "engine/ref.h"
+#include "engine/text_shaper.h"
 #include "engine/texture.h"
 #include "platform/sdl/desktop_fonts.h"
 
@@ -31,8 +32,10 @@ TEST(DesktopFonts, BundledFacesFirstThenTheMachinesFonts) {
 
     // Names the bundle covers: the very pixels of the headless shaper, fontconfig not opened.
     for (const char* name : {"Юля", "Ελένη", "محمد", "陈静", "अनन्या", "Mia👩‍👩‍👧‍👦"}) {
-        eng::Texture* d = desktop->render(name, game, 30, {255, 255, 255});
-        eng::Texture* h = headless.render(name, game, 30, {255, 255, 255});
+        eng::Texture* d =
+            desktop->render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
+        eng::Texture* h =
+            headless.render(name, game, 30, {255, 255, 255}, eng::text::firstStrongIsRightToLeft(name));
         ASSERT_NE(d, nullptr) << name;
         ASSERT_NE(h, nullptr) << name;
         EXPECT_EQ(desktop->lastMissing(), 0) << name;
@@ -45,9 +48,9 @@ TEST(DesktopFonts, BundledFacesFirstThenTheMachinesFonts) {
 
     // Georgian is not bundled: headless draws boxes, the desktop asks the machine.
     const char* georgian = "ნინო";
-    ASSERT_NE(headless.render(georgian, game, 30, {255, 255, 255}), nullptr);
+    ASSERT_NE(headless.render(georgian, game, 30, {255, 255, 255}, false), nullptr);
     EXPECT_EQ(headless.lastMissing(), 4);
-    ASSERT_NE(desktop->render(georgian, game, 30, {255, 255, 255}), nullptr);
+    ASSERT_NE(desktop->render(georgian, game, 30, {255, 255, 255}, false), nullptr);
     EXPECT_TRUE(fontconfigLoaded());
     EXPECT_EQ(desktop->lastMissing(), 0)
         << "no Georgian font on this machine: fonts-dejavu-core has one (tools/deps.sh test installs it)";
