@@ -42,6 +42,22 @@ bool readImageSize(const std::string& path, int& w, int& h) {
     return false;
 }
 
+/// Draws `over` (straight RGBA8, the same size) over `px` with its alpha.
+void drawOver(uint8_t* px, const uint8_t* over, size_t count) {
+    for (size_t i = 0; i < count; ++i, px += 4, over += 4) {
+        const unsigned sa = over[3];
+        if (sa == 0) continue;
+        if (sa == 255) {
+            std::memcpy(px, over, 4);
+            continue;
+        }
+        const unsigned da = px[3] * (255 - sa) / 255;  // what still shows of the picture
+        const unsigned a = sa + da;
+        for (int c = 0; c < 3; ++c) px[c] = uint8_t((over[c] * sa + px[c] * da + a / 2) / a);
+        px[3] = uint8_t(a);
+    }
+}
+
 std::vector<uint8_t> magenta(int w, int h) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
@@ -94,6 +110,12 @@ Texture* Texture::createFromFile(const std::string& path, int w, int h) {
     return t;
 }
 
+Texture* Texture::createFromFile(const std::string& path, int w, int h, const std::string& overPath) {
+    Texture* t = createFromFile(path, w, h);
+    if (t) t->overPath_ = overPath;
+    return t;
+}
+
 Texture* Texture::createRegion(Texture* page, int x, int y, int w, int h) {
     if (!page || page->page_ || x < 0 || y < 0 || w < 0 || h < 0 || x + w > page->w_ || y + h > page->h_)
         return nullptr;
@@ -118,6 +140,18 @@ void Texture::decode() const {
     if (data && w == w_ && h == h_) {
         decoded_.reset(data);
         pixels_ = data;
+        if (!overPath_.empty()) {
+            int ow = 0, oh = 0;
+            uint8_t* over = nullptr;
+            if (readFile(overPath_, file) && !file.empty())
+                over = stbi_load_from_memory(file.data(), int(file.size()), &ow, &oh, &comp, 4);
+            if (over && ow == w && oh == h)
+                drawOver(data, over, size_t(w) * size_t(h));
+            else
+                eng::log("money layer \"%s\" cannot be drawn: showing the picture without it",
+                         overPath_.c_str());
+            if (over) stbi_image_free(over);
+        }
     } else {
         if (data) stbi_image_free(data);
         eng::log("picture \"%s\" cannot be decoded: showing magenta", path_.c_str());
@@ -198,7 +232,16 @@ Texture* TextureCache::get(const std::string& name) {
     Texture* tex = nullptr;
     std::string path = assets::fullPath(name);
     int w = 0, h = 0;
-    if (!path.empty() && readImageSize(path, w, h)) tex = Texture::createFromFile(path, w, h);
+    if (!path.empty() && readImageSize(path, w, h)) {
+        // The currency's money over the picture, when its folder has a layer of the same size.
+        std::string over = name.rfind("money/", 0) == 0 ? std::string() : assets::fullPath("money/" + name);
+        int ow = 0, oh = 0;
+        if (!over.empty() && !(readImageSize(over, ow, oh) && ow == w && oh == h)) {
+            eng::log("money layer \"%s\" is not the size of its picture: left out", over.c_str());
+            over.clear();
+        }
+        tex = Texture::createFromFile(path, w, h, over);
+    }
     if (!tex) {
         eng::log("missing picture \"%s\": using a placeholder", name.c_str());
         tex = makePlaceholder();

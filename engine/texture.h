@@ -6,6 +6,10 @@
 // decoded pixels go again. The cache keeps pictures within a byte budget: past it, the least
 // recently drawn ones that no node holds (those of screens left behind) go, to be decoded again
 // when drawn. Labels draw from shared atlas pages: a region is a rectangle of a page.
+//
+// A picture NAME may have a money layer "money/NAME" along the search path (a currency folder
+// has one for each picture whose money shows its sign): drawn over the picture as it is
+// decoded, so one picture per language serves every currency.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +50,8 @@ public:
     static Texture* createWithPixels(int w, int h, std::vector<uint8_t> rgba);
     /// A picture file of size w x h (read from its header); decoded when its pixels are needed.
     static Texture* createFromFile(const std::string& path, int w, int h);
+    /// The same with a picture file of the same size drawn over it (its straight alpha).
+    static Texture* createFromFile(const std::string& path, int w, int h, const std::string& overPath);
     /// Rectangle (x, y, w, h) of `page`; draws the page's pixels there. Retains the page.
     static Texture* createRegion(Texture* page, int x, int y, int w, int h);
 
@@ -118,6 +124,7 @@ private:
 
     int w_ = 0, h_ = 0;
     std::string path_;
+    std::string overPath_;  // drawn over path_ when decoded; empty for none
     mutable std::unique_ptr<uint8_t[], FreeDeleter> decoded_;  // from the picture decoder
     mutable std::vector<uint8_t> owned_;                       // given by the program
     mutable uint8_t* pixels_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,96 @@ TEST_F(SearchPath, ReadsTheWholeFileOrItsStart) {
     EXPECT_TRUE(assets::read("empty.bin", out));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(assets::read("none.bin", out));
+}
+
+// --- what each language and currency sees --------------------------------------------------
+
+// The size of a PNG from its header (0 x 0 when it is none).
+std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int at) {
+        return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string root = assets::root() + "/";
+    const std::string rel = path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
+    const size_t slash = rel.rfind('/');
+    return slash == std::string::npos ? "" : rel.substr(0, slash);
+}
+
+// For every language and currency the game offers, where the pictures with words and those
+// with money are read from: a language's words from its folder (the same pictures in every
+// language), each currency's money with its own sign (its notes, or a money layer of the
+// picture's size over the language's picture); the dollar currencies show the base money.
+TEST(WhatEachChoiceShows, WordsFromTheLanguageAndMoneyInTheCurrency) {
+    const std::string saved = assets::root();
+    ASSERT_TRUE(assets::locateDefault(""));
+    const fs::path root = assets::root();
+    // Pictures drawn with a money sign ("$" in the base).
+    const char* money[] = {"Default1.png",
+                           "mainscreen_title.png",
+                           "mainscreen_title_1.png",
+                           "mainscreen_title_2.png",
+                           "main_Screen_atm.png",
+                           "Level_1.png",
+                           "Level_2.png",
+                           "level_3_atm.png",
+                           "2_recipt.png",
+                           "doller_1.png",
+                           "doller_2.png",
+                           "doller_3.png",
+                           "doller_4.png",
+                           "Doller_note_1.png",
+                           "Doller_note_5.png",
+                           "notice_1.png"};
+    const std::vector<std::string> dollars = {"USD", "MXN", "ARS", "COP", "CAD"};
+    // Every picture with words of any language, and some that must have them (the bank's name).
+    std::vector<std::string> worded = {"level_3_atm.png", "2_recipt.png", "ATM_Card.png", "Default1.png",
+                                       "main_Screen_atm.png"};
+    for (const lang::Language& l : lang::all())
+        if (std::string(l.tag) != "en" && fs::is_directory(root / "lang" / l.tag))
+            for (const auto& e : fs::directory_iterator(root / "lang" / l.tag))
+                if (e.path().extension() == ".png" &&
+                    std::find(worded.begin(), worded.end(), e.path().filename().string()) == worded.end())
+                    worded.push_back(e.path().filename().string());
+    EXPECT_GT(worded.size(), 20u);
+    for (const lang::Language& l : lang::all()) {
+        const std::string tag = l.tag;
+        for (const std::string& code : lang::currencies()) {
+            std::vector<std::string> layers;
+            if (tag != "en") layers.push_back("lang/" + tag);
+            layers.push_back("currency/" + code);
+            assets::setLayers(layers);
+            const std::string what = tag + " " + code + ": ";
+            if (tag != "en") {
+                for (const std::string& name : worded)
+                    EXPECT_EQ(folderOf(assets::fullPath(name)), "lang/" + tag) << what << name;
+            }
+            const bool dollar = std::find(dollars.begin(), dollars.end(), code) != dollars.end();
+            for (const char* name : money) {
+                const std::string picture = assets::fullPath(name);
+                ASSERT_FALSE(picture.empty()) << what << name;
+                const std::string layer = assets::fullPath(std::string("money/") + name);
+                if (dollar) {
+                    EXPECT_EQ(layer, "") << what << name;
+                    continue;
+                }
+                const bool own = folderOf(picture) == "currency/" + code;
+                EXPECT_TRUE(own || folderOf(layer) == "currency/" + code + "/money") << what << name;
+                if (!own) {
+                    EXPECT_EQ(pngSize(layer), pngSize(picture)) << what << name;
+                }
+            }
+        }
+    }
+    assets::setLayers({});
+    assets::setRoot(saved);
 }
 
 // --- catalogue ----------------------------------------------------------------------------

@@ -34,6 +34,7 @@ protected:
         TextureCache::instance().clear();
         TextureCache::instance().setBudget(size_t(48) << 20);
         AutoreleasePool::instance().drain();
+        assets::setLayers({});
         assets::setRoot(saved_);
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -71,6 +72,33 @@ TEST_F(Pictures, AreKnownByTheirHeaderUntilDrawnAndDecodeToTheSamePixels) {
     EXPECT_FALSE(t->hasPixels());
     EXPECT_EQ(t->pixels(), px);
     AutoreleasePool::instance().drain();
+}
+
+// A currency folder's money layer "money/NAME" is drawn over the picture NAME as it decodes:
+// opaque texels replace, half-clear ones blend, clear ones leave the picture; a layer of
+// another size is left out; without a layer (the base money) the picture is as it was.
+TEST_F(Pictures, TheCurrencysMoneyLayerIsDrawnOverThePicture) {
+    fs::create_directories(dir_ / "currency/EUR/money");
+    const std::vector<uint8_t> base = write("atm.png", 3, 1, 5);
+    const uint8_t over[] = {10, 20, 30, 255, 200, 100, 0, 128, 1, 2, 3, 0};
+    ASSERT_TRUE(writePNG((dir_ / "currency/EUR/money/atm.png").string(), 3, 1, over));
+    write("currency/EUR/money/odd.png", 2, 2, 1);
+    const std::vector<uint8_t> odd = write("odd.png", 3, 1, 7);
+
+    EXPECT_EQ(TextureCache::instance().get("atm.png")->pixels(), base);  // no currency layer
+    assets::setLayers({"currency/EUR"});
+    TextureCache::instance().clear();
+    const PixelData px = TextureCache::instance().get("atm.png")->pixels();
+    ASSERT_EQ(px.size(), 12u);
+    EXPECT_EQ((std::vector<uint8_t>(px.begin(), px.begin() + 4)), (std::vector<uint8_t>{10, 20, 30, 255}));
+    for (int c = 0; c < 3; ++c) {
+        const int want = (over[4 + c] * 128 + base[4 + size_t(c)] * 127 + 127) / 255;
+        EXPECT_NEAR(px[4 + size_t(c)], want, 1) << c;
+    }
+    EXPECT_EQ(px[7], 255);
+    EXPECT_EQ((std::vector<uint8_t>(px.begin() + 8, px.end())),
+              (std::vector<uint8_t>(base.begin() + 8, base.end())));
+    EXPECT_EQ(TextureCache::instance().get("odd.png")->pixels(), odd);
 }
 
 TEST_F(Pictures, APictureThatNoLongerDecodesShowsMagentaAtItsSize) {

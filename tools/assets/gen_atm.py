@@ -22,7 +22,9 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 import lang_words as L
+import money_signs
 from lang_words import _
+from money_signs import CURRENCY_SIGNS, sign_size
 from tavrin_mark import piggy_coin
 
 W, H = 768, 1024
@@ -106,6 +108,7 @@ def rect_d(box, r, extra=""):
 
 
 def text(x, y, s, size, fill=WHITE, stroke=None, sw=0, anchor="middle", extra=""):
+    L.check_drawn(s)
     st = ""
     if stroke:
         st = (f' stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" '
@@ -162,23 +165,19 @@ def card_plate_defs():
     return vgrad("cpg", "#ffb86b", ORANGE)
 
 
-# The sign on the bank notes and the receipt: "$" in the base pictures, each currency's own in
-# assets/currency/CODE/ (the narrow sign CLDR gives, as a child sees it on real money).
+# The sign on the money drawn: "$" in the base pictures and each language's, each currency's own
+# in assets/currency/CODE/ (its notes, and money layers over the pictures that show a sign).
 SIGN = "$"
-CURRENCY_SIGNS = [("USD", "$"), ("EUR", "\u20ac"), ("GBP", "\u00a3"), ("BRL", "R$"), ("RUB", "\u20bd"),
-                  ("INR", "\u20b9"), ("CNY", "\u00a5"), ("EGP", "E\u00a3"), ("SAR", "\ufdfc"), ("AED", "AED"),
-                  ("MXN", "$"), ("ARS", "$"), ("COP", "$"), ("CAD", "$"), ("CHF", "CHF"), ("MAD", "MAD")]
 
 
-def sign_size(sign, size, max_w):
-    """`size`, smaller for a sign of several letters so it keeps within `max_w`."""
-    if sign == "$":
-        return size
-    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
-    while size > 6 and font.getlength(sign) > max_w:
-        size -= 1
-        font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", int(size))
-    return size
+def with_sign(sign, draw):
+    """draw() with the money's sign `sign`."""
+    global SIGN
+    SIGN = sign
+    try:
+        return draw()
+    finally:
+        SIGN = "$"
 
 
 def printer_plate_svg():
@@ -215,11 +214,12 @@ def cash_plate_svg():
         + f'<rect x="{x0 + 10}" y="{Y(y1) + 6}" width="{w - 20}" height="9" rx="4.5" '
         f'fill="#ffffff" opacity="0.4"/>'
         # TRANSLATORS: the label of the cash machine's cash slot; 150 pixels at 24.
-        + text(x0 + w / 2 + 18, Y(y1) + 36, _("CASH"), fitted(_("CASH"), 150, 24), WHITE, INK, 5)
+        + text(x0 + w / 2 + 18 if L.current() == "en" else x0 + 169, Y(y1) + 36, _("CASH"),
+               fitted(_("CASH"), 150, 24), WHITE, INK, 5)
         # small note icon
         + f'<rect x="{x0 + 44}" y="{Y(y1) + 16}" width="36" height="22" rx="4" fill="{MONEY}" '
         f'stroke="{INK}" stroke-width="3"/>'
-        + text(x0 + 62, Y(y1) + 34, "$", 18, WHITE)
+        + text(x0 + 62, Y(y1) + 34, SIGN, sign_size(SIGN, 18, 24), WHITE)
         # slot along the bottom edge: notes hang from y 340
         + f'<rect x="{x0 + 8}" y="{Y(y0) - 16}" width="{w - 16}" height="13" rx="6.5" '
         f'fill="#1a1226"/>'
@@ -294,7 +294,7 @@ def wall_svg():
                      f'stroke-width="5" filter="url(#shs)"/>')
         parts.append(f'<circle cx="{cx}" cy="{Y(cy)}" r="{r * 0.72:.1f}" fill="none" '
                      f'stroke="#e0a800" stroke-width="3"/>')
-        parts.append(text(cx, Y(cy) + r * 0.42, "$", round(r * 1.15), "#c98a00"))
+        parts.append(text(cx, Y(cy) + r * 0.42, SIGN, sign_size(SIGN, round(r * 1.15), r * 1.3), "#c98a00"))
     # sparkles around the coins
     for sx, sy in [(536, 905), (520, 990), (745, 940)]:
         parts.append(f'<path d="M{sx} {Y(sy) - 10} L{sx + 3} {Y(sy) - 3} L{sx + 10} {Y(sy)} '
@@ -322,9 +322,12 @@ def machine_svg():
                f'stroke-linejoin="round"'),
         f'<rect x="102" y="{Y(848) + 7}" width="612" height="9" rx="4.5" fill="#ffffff" '
         f'opacity="0.35"/>',
-        text(420, Y(816) + 15, "TAVRIN BANK", 42, WHITE, INK, 7),
+        # TRANSLATORS: the bank's name on the cash machine: "TAVRIN" is its name and stays
+        # in Latin capitals in every script (as on the title), "BANK" and the order as banks
+        # there write their names, capitals where the script has them. 480 pixels at 42.
+        text(420, Y(816) + 15, _("TAVRIN BANK"), fitted(_("TAVRIN BANK"), 480, 42), WHITE, INK, 7),
         f'<circle cx="148" cy="{Y(816)}" r="22" fill="{SUN}" stroke="{INK}" stroke-width="4"/>',
-        text(148, Y(816) + 10, "$", 28, "#c98a00"),
+        text(148, Y(816) + 10, SIGN, sign_size(SIGN, 28, 34), "#c98a00"),
         f'<circle cx="692" cy="{Y(816)}" r="9" fill="{SUN}" stroke="{INK}" stroke-width="3"/>',
         # side panel holding the printer and the card slot
         rect_d(SIDE_PANEL, 22, f'fill="url(#side)" stroke="{INK}" stroke-width="5" '
@@ -368,8 +371,10 @@ def machine_svg():
                  f'stroke-width="4"/>')
     parts.append(f'<circle cx="630" cy="{Y(270)}" r="46" fill="none" stroke="#e0a800" '
                  f'stroke-width="4"/>')
-    parts.append(text(630, Y(270) + 28, "$", 80, "#c98a00"))
-    parts.append(text(630, Y(172), "24 h", 26, WHITE, INK, 5))
+    parts.append(text(630, Y(270) + 28, SIGN, sign_size(SIGN, 80, 84), "#c98a00"))
+    # TRANSLATORS: under the coin of the cash machine: open all day and night, as short as
+    # the banks there write it; 170 pixels at 26.
+    parts.append(text(630, Y(172), _("24 h"), fitted(_("24 h"), 170, 26), WHITE, INK, 5))
     # lower left and right trims
     parts.append(rect_d((452, 96, 540, 380), 18, f'fill="#2f74c4" stroke="{INK}" '
                         f'stroke-width="4" opacity="0.9"'))
@@ -496,13 +501,14 @@ def receipt_sheet():
     body = (
         f'<g filter="url(#rs)"><path d="M5 0 H125 V{h - 4} {teeth} L5 {h - 4} Z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>'
-        + text(65, 84, "TAVRIN BANK", 16, INK)
+        # TRANSLATORS: the bank's name at the top of the printed receipt; 104 pixels at 16.
+        + text(65, 84, _("TAVRIN BANK"), fitted(_("TAVRIN BANK"), 104, 16), INK)
         # TRANSLATORS: the printed receipt's heading; 110 pixels at 14.
         + text(65, 102, _("RECEIPT"), fitted(_("RECEIPT"), 110, 14), "#7a6a8a")
         + '<path d="M14 111 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
-        # TRANSLATORS: a line of the receipt: the money paid out; 80 pixels at 13.
-        + text(16, 128, _("CASH"), fitted(_("CASH"), 80, 13), INK, anchor="start")
-        + text(114, 128, SIGN, 13, MONEY_DARK, anchor="end")
+        # TRANSLATORS: a line of the receipt: the money paid out; 76 pixels at 13.
+        + text(16, 128, _("CASH"), fitted(_("CASH"), 76, 13), INK, anchor="start")
+        + text(114, 128, SIGN, sign_size(SIGN, 13, 20), MONEY_DARK, anchor="end")
         + '<path d="M16 138 H80" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
         + '<path d="M14 146 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
         # TRANSLATORS: the receipt's last line; 110 pixels at 14.
@@ -608,10 +614,8 @@ def main(argv):
         save(frame, out_dir, f"Doller_note_{i}.png")
     save(arrow(), out_dir, "earrow_1.png")
     save(notice_message(), out_dir, "notice_2.png")
-    # The words once more in every other language; the notes and the receipt in every currency.
-    global SIGN
-    # (A language's receipt names no currency: its folder comes before the currency's.)
-    SIGN = ""
+    # The words once more in every other language; the notes in every currency, and the money
+    # layers that put each currency's sign on the machine and the receipt of any language.
     for tag in L.LANGS:
         L.use(tag)
         save(level_3_atm(), L.out_dir(out_dir), "level_3_atm.png")
@@ -621,13 +625,14 @@ def main(argv):
     L.use("en")
     L.write_fit_log(out_dir, "gen_atm")
     for code, sign in CURRENCY_SIGNS:
-        SIGN = sign
+        if code == "USD":
+            continue  # the base notes
         cur_dir = os.path.join(out_dir, "currency", code)
         os.makedirs(cur_dir, exist_ok=True)
-        if code != "USD":
-            for i, frame in enumerate(note_frames(), start=1):
-                save(frame, cur_dir, f"Doller_note_{i}.png")
-    SIGN = "$"
+        for i, frame in enumerate(with_sign(sign, note_frames), start=1):
+            save(frame, cur_dir, f"Doller_note_{i}.png")
+    for name, draw in [("level_3_atm.png", level_3_atm), ("2_recipt.png", receipt_sheet)]:
+        money_signs.write_money_layers(out_dir, name, lambda sign, draw=draw: with_sign(sign, draw), save)
     return 0
 
 

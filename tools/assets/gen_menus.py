@@ -25,6 +25,7 @@ from xml.sax.saxutils import escape
 from PIL import Image, ImageFont
 
 import lang_words as L
+import money_signs
 from lang_words import _, pgettext
 from tavrin_mark import piggy_coin
 
@@ -73,6 +74,7 @@ def f(v):
 
 def txt(x, y, s, size, fill=WHITE, stroke=OL, sw=None, anchor="middle", extra=""):
     """Text whose capital letters are vertically centred on y."""
+    L.check_drawn(s)
     base = y + size * 0.355
     if sw is None:
         sw = max(3.0, size * 0.14)
@@ -129,7 +131,53 @@ _picture = ""  # the picture being drawn, for the fit log
 
 
 def picture(name, w, h, body, defs="", opaque=False):
+    if CAPTURE is not None:
+        CAPTURE[name] = (render(w, h, body, defs), opaque)
+        return
     save(render(w, h, body, defs), name, opaque)
+
+
+# The money's sign and currency: "$" in the base pictures and each language's; each other
+# currency's in its flying notes and in the money layers over the pictures that show a sign.
+SIGN = "$"
+CURRENCY = "USD"
+CAPTURE = None  # when a dict: picture() keeps what it draws there instead of saving it
+
+
+def drawn_with(sign, code, step):
+    """What step() draws with the money of `code` (sign `sign`): name -> (picture, opaque)."""
+    global SIGN, CURRENCY, CAPTURE
+    SIGN, CURRENCY, CAPTURE = sign, code, {}
+    try:
+        step()
+        return CAPTURE
+    finally:
+        SIGN, CURRENCY, CAPTURE = "$", "USD", None
+
+
+def write_money_layers(step):
+    """The money layers of step()'s pictures that show a sign, for every currency with its own."""
+    global OUT
+    base = OUT
+    dollar = drawn_with("$", "USD", step)
+    for code, sign in money_signs.other_signs():
+        for name, (img, opaque) in drawn_with(sign, code, step).items():
+            before, _opaque = dollar[name]
+            if opaque:
+                img, before = flat(img), flat(before)
+            layer = money_signs.money_layer(before, img)
+            if layer is None:
+                continue  # a picture of the step without money
+            OUT = os.path.join(base, "currency", code, "money")
+            os.makedirs(OUT, exist_ok=True)
+            save(layer, name)
+            OUT = base
+
+
+def flat(img):
+    bg = Image.new("RGBA", img.size, (255, 255, 255, 255))
+    bg.alpha_composite(img)
+    return bg
 
 
 def star_path(cx, cy, r_out, r_in, points=5, rot=-90.0):
@@ -184,14 +232,14 @@ def coin(cx, cy, r, sw=4):
             f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r)}" fill="{SUN}" stroke="{OL}" stroke-width="{sw}"/>'
             f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r * 0.7)}" fill="none" stroke="#f0a500" '
             f'stroke-width="{f(max(1.5, r * 0.1))}"/>'
-            + txt(cx, cy, "$", r * 1.05, fill="#d88300", stroke=None) +
+            + txt(cx, cy, SIGN, money_signs.sign_size(SIGN, r * 1.05, r * 1.15), fill="#d88300", stroke=None) +
             f'<path d="M{f(cx - r * 0.62)},{f(cy - r * 0.25)} A{f(r * 0.68)},{f(r * 0.68)} 0 0 1 '
             f'{f(cx - r * 0.2)},{f(cy - r * 0.66)}" stroke="#ffffff" stroke-width="{f(max(1.5, r * 0.12))}" '
             f'fill="none" stroke-linecap="round" opacity="0.85"/></g>')
 
 
 def banknote(x, y, w, h, body=MONEY, dark=MONEY_DARK, light="#bdf0b5", sw=4):
-    """A green note with a big "$" and "100"."""
+    """A green note with a big sign ("$") and "100"."""
     cx = x + h * 0.55
     cy = y + h / 2
     return (f'<g><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="{f(h * 0.14)}" '
@@ -200,7 +248,7 @@ def banknote(x, y, w, h, body=MONEY, dark=MONEY_DARK, light="#bdf0b5", sw=4):
             f'rx="{f(h * 0.08)}" fill="none" stroke="{light}" stroke-width="{f(max(1.5, h * 0.04))}" opacity="0.8"/>'
             f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(h * 0.3)}" fill="{light}" stroke="{dark}" '
             f'stroke-width="{f(max(1.5, h * 0.04))}"/>'
-            + txt(cx, cy, "$", h * 0.5, fill=dark, stroke=None)
+            + txt(cx, cy, SIGN, money_signs.sign_size(SIGN, h * 0.5, h * 0.5), fill=dark, stroke=None)
             + txt(x + w * 0.64, cy, "100", h * 0.36, fill=WHITE, stroke=dark, sw=max(2, h * 0.07))
             + "</g>")
 
@@ -235,7 +283,9 @@ def bank_card(x, y, w, h, uid, sw=5, name_strip=True, detail=True):
     wx, wy = cx + cw + 30 * s, cy + ch / 2
     body.append(sparkle(wx, wy - 6 * s, 13 * s) + sparkle(wx + 24 * s, wy + 12 * s, 8 * s, opacity=0.9))
     if detail:
-        body.append(txt(x + 40 * s, y + 48 * s, "TAVRIN BANK", 34 * s, anchor="start", sw=6 * s))
+        # TRANSLATORS: the bank's name on the bank card; about 330 pixels at 34.
+        bank = _("TAVRIN BANK")
+        body.append(txt(x + 40 * s, y + 48 * s, bank, fit(bank, 330 * s, 34 * s), anchor="start", sw=6 * s))
         body.append(txt(x + 44 * s, y + 190 * s, "0000  1234  5678  9010", 27 * s, anchor="start",
                         fill="#ffffff", stroke=OL, sw=4.5 * s))
         body.append(piggy_coin(x + w - 66 * s, y + 50 * s, 28 * s, sw=sw * 0.6))
@@ -274,7 +324,8 @@ def atm_machine(x, y, s, sw=5, uid="a"):
     # Screen.
     b.append(f'<rect x="48" y="92" width="204" height="116" rx="14" fill="#22355f" stroke="{OL}" stroke-width="{f(k)}"/>')
     b.append(f'<rect x="58" y="100" width="80" height="12" rx="6" fill="#ffffff" opacity="0.18"/>')
-    b.append(txt(150, 138, "$ 100", 38, fill="#7dff8a", stroke=None))
+    shown = money_signs.amount(CURRENCY, SIGN, "100")
+    b.append(txt(150, 138, shown, money_signs.sign_size(shown, 38, 184), fill="#7dff8a", stroke=None))
     b.append(f'<rect x="92" y="172" width="116" height="12" rx="6" fill="{TEAL}"/>')
     # Keypad (3 x 3) and card slot.
     for r in range(3):
@@ -1284,11 +1335,24 @@ def main():
     L.use("en")
     OUT = base
     L.write_fit_log(base, "gen_menus")
+    # The money in every other currency: its own flying notes, and layers with its sign for the
+    # pictures whose coins and notes show one.
+    for code, sign in money_signs.other_signs():
+        OUT = os.path.join(base, "currency", code)
+        os.makedirs(OUT, exist_ok=True)
+        for name, (img, opaque) in drawn_with(sign, code, make_flying_notes).items():
+            save(img, name, opaque)
+    OUT = base
+    for step in MONEY_STEPS:
+        write_money_layers(step)
 
 
 def word_keys():
     make_keys(words_only=True)
 
+
+# The steps whose pictures show money with its sign.
+MONEY_STEPS = [make_splash, make_title, make_main_atm, make_level_buttons]
 
 WORD_STEPS = [make_splash, make_title, make_main_atm, make_play_button, make_level_buttons, make_page_titles,
               make_atm_card, word_keys, make_ok_cancel]

@@ -22,6 +22,7 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import lang_words as L
+import money_signs
 from lang_words import _
 
 INK = "#3b2a4a"
@@ -685,6 +686,11 @@ def make_girl(out):
 # ---------------------------------------------------------------- notice
 
 def make_notice(out):
+    notice_picture().save(os.path.join(out, "notice_1.png"))
+
+
+def notice_picture(sign="$"):
+    """The notice; `sign` on the little machine's note ("$" in the base and each language's)."""
     w, h = 420, 200
     atm_word = _("ATM")
     atm_size = 22 if L.current() == "en" else L.fit(atm_word, 64, 22)
@@ -701,8 +707,9 @@ def make_notice(out):
            f'<rect x="18" y="70" width="60" height="10" rx="5" fill="{INK}"/>'
            f'<rect x="22" y="76" width="52" height="40" rx="4" fill="{GREEN}" stroke="{DARK_GREEN}" '
            f'stroke-width="3"/>'
-           f'<text x="48" y="106" font-family="Quicksand" font-weight="bold" font-size="26" '
-           f'text-anchor="middle" fill="#ffffff">$</text></g>')
+           f'<text x="48" y="106" font-family="Quicksand" font-weight="bold" '
+           f'font-size="{money_signs.sign_size(sign, 26, 44)}" '
+           f'text-anchor="middle" fill="#ffffff">{esc(sign)}</text></g>')
     # TRANSLATORS: the shop's notice: a first line of 400 pixels at 40, then two lines
     # ("Get cash from" / "the ATM?") of 280 pixels at 36 beside a cash machine.
     line1 = _("Not enough money!")
@@ -719,6 +726,7 @@ def make_notice(out):
         s2 = min(L.fit(t, w - 140, 36) for t in lines2)
 
     def txt(x, y, size, t, anchor="middle"):
+        L.check_drawn(t)
         return (f'<text x="{x}" y="{y}" font-family="{L.family()}" font-weight="bold" '
                 f'font-size="{size}" text-anchor="{anchor}" fill="#ffffff" stroke="{INK}" '
                 f'stroke-width="{size / 5.5:.1f}" stroke-linejoin="round" paint-order="stroke">'
@@ -726,7 +734,7 @@ def make_notice(out):
     tx = 124 + (w - 124) / 2
     body = (atm + txt(w / 2, 40, s1, line1)
             + txt(tx, 112, s2, lines2[0]) + txt(tx, 112 + s2 + 8, s2, lines2[1]))
-    svg_png(svg_doc(w, h, body), w, h).save(os.path.join(out, "notice_1.png"))
+    return svg_png(svg_doc(w, h, body), w, h)
 
 
 def main(argv):
@@ -744,6 +752,9 @@ def main(argv):
             make_background(s, L.out_dir(out))
     L.use("en")
     L.write_fit_log(out, "gen_shop")
+    # Each other currency's sign on the little machine, over the notice of any language.
+    money_signs.write_money_layers(out, "notice_1.png", notice_picture,
+                                   lambda img, folder, name: img.save(os.path.join(folder, name)))
 
 
 if __name__ == "__main__":

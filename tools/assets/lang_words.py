@@ -45,6 +45,7 @@ def use(tag):
     """Words from now on in `tag` ("en": the source words)."""
     global _current, _trans
     _current = tag
+    _given.clear()
     if tag == "en":
         _trans = gettext.NullTranslations()
         return
@@ -56,12 +57,32 @@ def use(tag):
             _trans = gettext.GNUTranslations(fh)
 
 
+_given = set()  # every word the catalogue gave for the current language
+
+# Names drawn as they are in every language.
+BRAND = {"Tavrin", "TAVRIN"}
+
+
 def _(text):
-    return _trans.gettext(text)
+    word = _trans.gettext(text)
+    _given.add(word)
+    return word
 
 
 def pgettext(context, text):
-    return _trans.pgettext(context, text)
+    word = _trans.pgettext(context, text)
+    _given.add(word)
+    return word
+
+
+def check_drawn(text):
+    """Fails when a picture of another language would show an English word: one with Latin
+    letters the catalogue did not give (and not the game's name)."""
+    if _current == "en" or text in _given or text in BRAND:
+        return
+    if any("a" <= c.lower() <= "z" for c in text):
+        raise RuntimeError(f"{_current}: a picture draws {text!r}, a word not from the catalogue "
+                           "(mark it with _() and translate it)")
 
 
 def rtl():
