@@ -14,6 +14,7 @@
 #include "ScreenFrame.h"
 #include "StoreKeys.h"
 #include "engine/director.h"
+#include "engine/engine.h"
 #include "engine/label.h"
 #include "engine/log.h"
 
@@ -29,19 +30,27 @@ constexpr double kClosedSeconds = 60;  // of game time
 
 // --- closed after wrong answers --------------------------------------------------------------
 
-double gClosedUntil = -1;  // game time the gate opens again
-bool gRead = false;
+// Kept by the engine: a new engine (a launch, a test) starts from the store again.
+struct Closing {
+    double until = -1;  // game time the gate opens again
+    bool read = false;  // the store's time left has been read
+};
+
+Closing& closing() {
+    return *eng::Engine::current().keep<Closing>([] { return new Closing; }, [](Closing* c) { delete c; });
+}
 
 double now() { return eng::Director::instance().getTotalTime(); }
 
 double closedFor() {
-    if (!gRead) {
+    Closing& c = closing();
+    if (!c.read) {
         // A launch after the gate closed: what was left then.
-        gRead = true;
+        c.read = true;
         const float left = store().getFloatForKey(keys::gateClosedFor);
-        if (left > 0) gClosedUntil = now() + std::min<double>(left, kClosedSeconds);
+        if (left > 0) c.until = now() + std::min<double>(left, kClosedSeconds);
     }
-    return std::max(0.0, gClosedUntil - now());
+    return std::max(0.0, c.until - now());
 }
 
 /// Saves how long the gate stays closed yet (nothing when that is saved already).
@@ -58,8 +67,7 @@ void answeredWrong() {
         return;
     }
     eng::log("grown-ups' gate: closed for %d s", int(kClosedSeconds));
-    gClosedUntil = now() + kClosedSeconds;
-    gRead = true;
+    closing() = {now() + kClosedSeconds, true};
     storeInt(keys::gateWrongAnswers, 0);
     saveClosedFor(kClosedSeconds);
 }

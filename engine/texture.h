@@ -92,7 +92,8 @@ public:
     bool isFileBacked() const { return !path_.empty(); }
     /// The picture file's path (empty for pixels given by the program).
     const std::string& path() const { return path_; }
-    /// Whether a money layer is drawn over the picture file as it is decoded.
+    /// Whether a money layer is drawn over the picture file as it decodes (then only the
+    /// engine's decode gives its pixels).
     bool hasMoneyLayer() const { return !overPath_.empty(); }
     bool hasPixels() const { return pixels_ != nullptr; }
     /// A renderer has its own copy now: a picture file lets its decoded pixels go.

@@ -233,7 +233,7 @@ unsigned GLRenderer::textureFor(eng::Texture* tex) {
         return t;
     }
     if (tex->width() <= 0 || tex->height() <= 0) return 0;
-    // (A picture with a money layer over it is the game's decode: the layer is drawn there.)
+    // (A picture with the currency's money layer over it is the engine's decode.)
     if (tex->isFileBacked() && !tex->hasPixels() && !tex->hasMoneyLayer()) {
         GLuint t = newTexture();
         const int got = t ? tavrin_gl_picture(tex->path().c_str(), t, tex->width(), tex->height()) : 0;
