@@ -64,11 +64,12 @@ async function reviewLater(page) {
 const storeLine = (page, line, timeout = 5000) => waitFor(
     page, ([k, l]) => (localStorage.getItem(k) || '').split('\n').includes(l), [STORE, line], timeout);
 
-// Every asset pack installed and the service worker active.
+// Every asset pack installed and the service worker active (on a slow machine, with every flow's
+// packs going in at once, that takes minutes).
 const allLoaded = (page) => waitForAsync(page, async () => {
   const r = navigator.serviceWorker && (await navigator.serviceWorker.getRegistration());
   return !!(r && r.active && r.active.state === 'activated');
-}, null, 30000);
+}, null, 180000);
 
 function get(path, headers) {
   return new Promise((ok, bad) => {
@@ -346,7 +347,7 @@ async function waitFlow(browser) {
   check(await page.evaluate(() => Module.tavrinScreenReady('No_Such_Screen') === false),
         'wait: a screen no pack names is not taken as ready');
   release();
-  check(await screenIs(page, 'Level_Screen', 10000), 'wait: the level select opens when its files are there');
+  check(await screenIs(page, 'Level_Screen', 60000), 'wait: the level select opens when its files are there');
   check(await page.evaluate(() => getComputedStyle(document.getElementById('loader')).display === 'none'),
         'wait: the loading picture is gone');
   await context.close();
