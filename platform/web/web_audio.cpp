@@ -283,7 +283,8 @@ void WebAudioBackend::preloadFolder(const std::string& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         // Files still empty (their pack is on its way) are handed over when it has come.
         std::error_code sizeError;
-        if (entry.path().extension() == ".mp3" && entry.file_size(sizeError) > 0 && !sizeError)
+        const auto ext = entry.path().extension();
+        if ((ext == ".mp3" || ext == ".opus") && entry.file_size(sizeError) > 0 && !sizeError)
             ensureLoaded(entry.path().string());
     }
 }
