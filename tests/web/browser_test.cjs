@@ -596,9 +596,8 @@ async function voiceFlow(browser) {
           (opus ? got.mp3 !== got.url : got.mp3 === got.url),
           `${kind}: the voice comes in ${opus ? 'its pack' : 'its pack\'s mp3 copy'} (fetched: ${voicePacks.join(', ')})`);
     check(got.clips.every((c) => c.ogg === opus), `${kind}: the clips' bytes are ${kind} (${JSON.stringify(got.clips)})`);
-    // Opus gives back exactly the clip; an mp3 decoder may keep up to a frame of padding.
-    const slack = opus ? 0.002 : 0.08;
-    check(got.clips.every((c) => c.seconds !== null && Math.abs(c.seconds - c.listed) <= slack),
+    // Both give back exactly the clip (the mp3s' gapless header: without it, some 50 ms more).
+    check(got.clips.every((c) => c.seconds !== null && Math.abs(c.seconds - c.listed) <= 0.002),
           `${kind}: every clip decodes to its listed length (${got.clips.map((c) => `${c.n} ${c.seconds} of ${c.listed}`).join(', ')})`);
     await context.close();
   }
