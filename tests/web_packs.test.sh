@@ -10,15 +10,13 @@ set -eu
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 - <<'PY'
 import fnmatch
-import importlib.util
 import sys
 import tempfile
 from pathlib import Path
 
 root = Path(".")
-spec = importlib.util.spec_from_file_location("make_site", root / "platform/web/make_site.py")
-site = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(site)
+sys.path.insert(0, "platform/web")
+import make_site as site  # noqa: E402
 problems = []
 
 
