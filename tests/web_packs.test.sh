@@ -10,6 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 - <<'PY'
 import fnmatch
+import re
 import sys
 import tempfile
 from pathlib import Path
@@ -53,7 +54,8 @@ def check_tree(assets, packs_txt, where):
             path = found(files, search, name)
             if path is None:
                 continue
-            pack = packs[site.pattern_pack(packs, name)]["name"]
+            # A money layer comes with the picture it is drawn over.
+            pack = packs[site.pattern_pack(packs, re.sub(r"^money/(rtl/)?", "", name))]["name"]
             # A language with a voice of its own never says the base's clips.
             if own_voice and path == name and any(fnmatch.fnmatchcase(name, w) for w in site.REPLACED_WHOLE["lang"]):
                 if path in got:
