@@ -98,6 +98,7 @@ private:
             const eng::Size cs = button->getContentSize();
             l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             l->setPosition({cs.width / 2, cs.height / 2 + 4});
+            l->setMaxWidth(cs.width - 40);  // clear of the button's round ends
             button->addChild(l, 1);
         }
     }
@@ -246,6 +247,7 @@ bool GrownUpsGear::init() {
         const eng::Size cs = hint->getContentSize();
         text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
         text->setPosition({cs.width / 2, cs.height / 2 + 3});
+        text->setMaxWidth(cs.width - 30);
         hint->addChild(text, 1);
     }
     addChild(hint, 0);

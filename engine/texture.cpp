@@ -12,6 +12,7 @@
 #include "assets.h"
 #include "engine.h"
 #include "log.h"
+#include "text_shaper.h"
 
 namespace eng {
 
@@ -233,8 +234,13 @@ Texture* TextureCache::get(const std::string& name) {
     std::string path = assets::fullPath(name);
     int w = 0, h = 0;
     if (!path.empty() && readImageSize(path, w, h)) {
-        // The currency's money over the picture, when its folder has a layer of the same size.
-        std::string over = name.rfind("money/", 0) == 0 ? std::string() : assets::fullPath("money/" + name);
+        // The currency's money over the picture, when its folder has a layer of the same size; in
+        // a game that reads right to left, its layer for the picture drawn mirrored if it has one.
+        std::string over;
+        if (name.rfind("money/", 0) != 0) {
+            if (text::rightToLeft()) over = assets::fullPath("money/rtl/" + name);
+            if (over.empty()) over = assets::fullPath("money/" + name);
+        }
         int ow = 0, oh = 0;
         if (!over.empty() && !(readImageSize(over, ow, oh) && ow == w && oh == h)) {
             eng::log("money layer \"%s\" is not the size of its picture: left out", over.c_str());

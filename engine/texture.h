@@ -9,7 +9,9 @@
 //
 // A picture NAME may have a money layer "money/NAME" along the search path (a currency folder
 // has one for each picture whose money shows its sign): drawn over the picture as it is
-// decoded, so one picture per language serves every currency.
+// decoded, so one picture per language serves every currency. A picture drawn mirrored for a
+// game that reads right to left (its money on the other side) has its layer "money/rtl/NAME",
+// taken first while the game reads right to left.
 #pragma once
 #include <cstddef>
 #include <cstdint>

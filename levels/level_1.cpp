@@ -92,6 +92,7 @@ bool level_1::init() {
     const float digitX[4] = {270, 320, 370, 420};
     for (int p = 1; p <= 4; ++p) {
         Label* l = Label::createWithTTF("0", "DUSTY Muffin.ttf", 50);
+        l->setMaxWidth(50);  // one digit's step
         l->setPosition(at(digitX[p - 1], 785));
         l->setTextColor({0, 0, 0, 255});
         l->setVisible(false);

@@ -11,6 +11,7 @@
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "engine/text_shaper.h"
 
 using namespace eng;
 
@@ -62,8 +63,13 @@ constexpr Shelf kShelves[level_2::kShops][level_2::kItems] = {
 };
 // clang-format on
 
-// Shop s stands 1024 * (s - 1) below the visible screen inside the shop layer.
-Vec2 inShop(int s, float x, float y) { return {designX(x), designY(y) - 1024.0f * float(s - 1)}; }
+// The street runs the way the game reads: each next shop stands further along it, 1024 below
+// the one before in the shop layer (to its right once the shop is turned upright), or above it
+// (to its left) in a game that reads right to left.
+float along() { return eng::text::rightToLeft() ? -1.0f : 1.0f; }
+
+// Shop s stands 1024 * (s - 1) along the street from the visible screen inside the shop layer.
+Vec2 inShop(int s, float x, float y) { return {designX(x), designY(y) - along() * 1024.0f * float(s - 1)}; }
 
 Action* walk(std::vector<std::string> frames) { return Animate::create(std::move(frames), 0.5); }
 
@@ -83,7 +89,8 @@ bool level_2::init() {
     addChild(shopLayer, 0);
     for (int s = 1; s <= kShops; ++s) {
         std::string bg = indexedKey("Shop_bg_%d.png", s);
-        shopBackgrounds[s] = addSprite(shopLayer, bg.c_str(), at(384, 1536 - 1024 * s), 0);
+        shopBackgrounds[s] =
+            addSprite(shopLayer, bg.c_str(), at(384, 512 - along() * 1024 * float(s - 1)), 0);
         for (int k = 1; k <= kItems; ++k) {
             std::string file = "item_" + std::to_string(s) + "_" + std::to_string(k) + ".png";
             itemSprites[s][k] = addSprite(shopLayer, file.c_str(), {}, 90);
@@ -108,9 +115,11 @@ bool level_2::init() {
     cartSprite = addSprite(girlSprite, "card.png", at(560, 158), 0, 0);
     cartFrontSprite = addSprite(girlSprite, "card_up.png", at(560, 158), 0, 5);
 
-    backButton = addSprite(this, "back.png", at(52, 948), 90);
+    // Back at the start of the street, pointing there; next at its far end, pointing on.
+    const bool rtl = along() < 0;
+    backButton = addSprite(this, "back.png", rtl ? at(59, 150) : at(52, 948), rtl ? 270 : 90);
     backButton->setVisible(false);
-    nextButton = addSprite(this, "back.png", at(59, 150), 270);
+    nextButton = addSprite(this, "back.png", rtl ? at(52, 948) : at(59, 150), rtl ? 90 : 270);
 
     balancePanel = addSprite(this, "Doller_penal.png", at(731, 76), 90);
     balanceLabel = addShopLabel(this, money::amount(balance()).c_str(), 160);
@@ -216,7 +225,7 @@ void level_2::previousShop() {
     girlSprite->runAction(walk(
         {"girl_anim_5.png", "girl_anim_4.png", "girl_anim_3.png", "girl_anim_2.png", "girl_anim_1.png"}));
     float y = shopLayer->getPositionY();
-    shopLayer->runAction(MoveTo::create(2.0, {designX(0), y - designY(1024)}));
+    shopLayer->runAction(MoveTo::create(2.0, {designX(0), y - along() * designY(1024)}));
 }
 
 void level_2::nextShop() {
@@ -228,7 +237,7 @@ void level_2::nextShop() {
     if (shopIndex == 5) nextButton->setVisible(false);
     girl_animation();
     float y = shopLayer->getPositionY();
-    shopLayer->runAction(MoveTo::create(2.0, {designX(0), y + designY(1024)}));
+    shopLayer->runAction(MoveTo::create(2.0, {designX(0), y + along() * designY(1024)}));
 }
 
 void level_2::goHome() {

@@ -142,6 +142,7 @@ bool level_3::init() {
 
     for (int i = 1; i <= 4; ++i) {
         Label* l = Label::createWithTTF("0", kDigitFont, 50);
+        l->setMaxWidth(50);  // one digit's step
         l->setColor(kWhite);
         l->setPosition(at(240 + 50 * float(i - 1), 688));
         l->setVisible(false);

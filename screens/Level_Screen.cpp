@@ -65,7 +65,7 @@ bool Level_Screen::init() {
     pinCaptionLabel = addLabel(this, tr("Update Your PIN"), 30, captionAt, false, Color3B::black(), 260);
     const float digitX[4] = {85, 120, 155, 190}, shift = readingX(137.5f) - 137.5f;
     for (int p = 0; p < 4; ++p)
-        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p] + shift, 140), false, Color3B::black());
+        pinDigitLabels[p] = addLabel(this, "0", 40, at(digitX[p] + shift, 140), false, Color3B::black(), 35);
 
     cloudSprites[0]->runAction(cloudDrift(at(-600, 931), at(1200, 931), 15, 25));
     cloudSprites[1]->runAction(cloudDrift(at(-1200, 773), at(1200, 773), 20, 35));

@@ -7,15 +7,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 - <<'PY'
-import importlib.util
 import re
 import sys
 from pathlib import Path
 
 root = Path(".")
-spec = importlib.util.spec_from_file_location("make_site", root / "platform/web/make_site.py")
-site = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(site)
+sys.path.insert(0, "platform/web")
+import make_site as site  # noqa: E402
 
 problems = []
 table = site.read_screen_table(root)

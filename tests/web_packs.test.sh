@@ -10,15 +10,14 @@ set -eu
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 - <<'PY'
 import fnmatch
-import importlib.util
+import re
 import sys
 import tempfile
 from pathlib import Path
 
 root = Path(".")
-spec = importlib.util.spec_from_file_location("make_site", root / "platform/web/make_site.py")
-site = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(site)
+sys.path.insert(0, "platform/web")
+import make_site as site  # noqa: E402
 problems = []
 
 
@@ -55,7 +54,8 @@ def check_tree(assets, packs_txt, where):
             path = found(files, search, name)
             if path is None:
                 continue
-            pack = packs[site.pattern_pack(packs, name)]["name"]
+            # A money layer comes with the picture it is drawn over.
+            pack = packs[site.pattern_pack(packs, re.sub(r"^money/(rtl/)?", "", name))]["name"]
             # A language with a voice of its own never says the base's clips.
             if own_voice and path == name and any(fnmatch.fnmatchcase(name, w) for w in site.REPLACED_WHOLE["lang"]):
                 if path in got:

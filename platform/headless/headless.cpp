@@ -27,6 +27,8 @@
 #include "engine/plugin.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "engine/textbox.h"
 #include "engine/texture.h"
 #include "engine/view.h"
 #include "platform/host.h"
@@ -181,6 +183,72 @@ std::vector<std::string> shrunkTexts() {
     std::vector<std::string> out;
     if (eng::Scene* scene = eng::Director::instance().getCurrentScreenScene()) collectShrunk(scene, out);
     if (eng::Node* overlay = eng::Director::instance().getTopOverlay()) collectShrunk(overlay, out);
+    return out;
+}
+
+// A node's own box on the screen (its content rectangle through every transform above it).
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size cs = node->getContentSize();
+    return node->nodeToWorldTransform().applyRect({0, 0, cs.width, cs.height});
+}
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float kSlack = 0.5f;  // rounding of the transforms
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+// Whether a line of text stands on a picture: within it from side to side, its middle on it (a
+// line's box holds room above and below its letters, more in some scripts than the picture has).
+bool across(const eng::Rect& line, const eng::Rect& picture) {
+    constexpr float kSlack = 0.5f;
+    const float middle = (line.minY() + line.maxY()) / 2;
+    return line.minX() >= picture.minX() - kSlack && line.maxX() <= picture.maxX() + kSlack &&
+           middle >= picture.minY() && middle <= picture.maxY();
+}
+
+// Visible labels that leave their space, as "TEXT: why", in drawing order. A label's space is
+// its maximum width (every text a player reads has one, so that a longer translation shrinks
+// instead of running out of its art), the picture it is drawn on when it is a picture's child
+// (a button, a panel, a hint; a text box fits its text itself), and the screen; and it is not shrunk too
+// small to read (under 12 units and 60 % of its size, as words in pictures).
+void collectOverflow(eng::Node* node, const eng::Rect& screen, std::vector<std::string>& out) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    if (auto* label = dynamic_cast<eng::Label*>(node);
+        label && label->getOpacity() > 0 && !label->getString().empty()) {
+        const eng::Rect box = worldBox(label);
+        if (!box.intersectsRect(screen)) return;  // off the screen (a shop further along): not seen
+        const eng::Size cs = label->getContentSize();
+        eng::Node* parent = label->getParent();
+        const bool inTextBox = dynamic_cast<eng::TextBox*>(parent) != nullptr;  // it fits its text itself
+        eng::Node* picture = inTextBox || dynamic_cast<eng::Sprite*>(parent) ? parent : nullptr;
+        char why[160] = "";
+        if (label->getMaxWidth() <= 0 && !inTextBox)
+            std::snprintf(why, sizeof why, "no space given (%.0f wide)", double(cs.width));
+        else if (label->getMaxWidth() > 0 && cs.width > label->getMaxWidth() + 0.5f)
+            std::snprintf(why, sizeof why, "%.0f wide, its space %.0f", double(cs.width),
+                          double(label->getMaxWidth()));
+        else if (picture && !across(box, worldBox(picture)))
+            std::snprintf(why, sizeof why, "runs out of its picture (%.0f x %.0f on %.0f x %.0f)",
+                          double(box.size.width), double(box.size.height),
+                          double(worldBox(picture).size.width), double(worldBox(picture).size.height));
+        else if (!inside(box, screen))
+            std::snprintf(why, sizeof why, "runs off the screen");
+        else if (label->getFontSize() * label->getFitScale() < 12 && label->getFitScale() < 0.6f)
+            std::snprintf(why, sizeof why, "shrunk to %.0f %%, too small to read",
+                          double(label->getFitScale() * 100));
+        if (why[0]) out.push_back(label->getString() + ": " + why);
+    }
+    for (eng::Node* child : node->getChildren()) collectOverflow(child, screen, out);
+}
+
+std::vector<std::string> overflowingTexts() {
+    std::vector<std::string> out;
+    eng::Director& d = eng::Director::instance();
+    const eng::Size size = d.getVisibleSize();
+    const eng::Rect screen{0, 0, size.width, size.height};
+    if (eng::Scene* scene = d.getCurrentScreenScene()) collectOverflow(scene, screen, out);
+    if (eng::Node* overlay = d.getTopOverlay()) collectOverflow(overlay, screen, out);
     return out;
 }
 
@@ -368,6 +436,11 @@ public:
                 if (present == (c.op == Op::ExpectText)) return 0;
                 return fail(c, (c.op == Op::ExpectText ? "text '" : "no text '") + c.text + "'",
                             "texts: " + join(texts, " | "));
+            }
+            case Op::ExpectFit: {
+                const std::vector<std::string> over = overflowingTexts();
+                if (over.empty()) return 0;
+                return fail(c, "every text within its space", "overflow: " + join(over, " | "));
             }
             case Op::ExpectSound: {
                 takeSounds();

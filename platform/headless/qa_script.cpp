@@ -191,10 +191,15 @@ std::string parseLine(const std::string& line, Command& cmd) {
             cmd.text = value;
             return {};
         }
+        if (what == "fit") {
+            if (!trimRight(arg).empty()) return "expect fit takes nothing after it";
+            cmd.op = Op::ExpectFit;
+            return {};
+        }
         auto it = kExpectTextOps.find(what);
         if (it == kExpectTextOps.end())
             return "expect: unknown '" + what +
-                   "' (screen NAME, store KEY VALUE, text TEXT, no-text TEXT, sound FILE, voice CLIP)";
+                   "' (screen NAME, store KEY VALUE, text TEXT, no-text TEXT, sound FILE, voice CLIP, fit)";
         if (arg.empty())
             return "expect " + what + " needs " +
                    (what == "sound"    ? "a FILE"

@@ -39,6 +39,7 @@ enum class Op {
     ExpectNoText,  // text
     ExpectSound,   // text: file
     ExpectVoice,   // text: clip name
+    ExpectFit,     // every visible text within its space
 };
 
 struct Command {

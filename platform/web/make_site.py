@@ -149,8 +149,18 @@ def read_layers(assets):
     return layers
 
 
+def owner(name):
+    """The picture a money layer ("money/NAME", "money/rtl/NAME") is drawn over: the layer goes
+    in that picture's pack, so the two show together. Any other name is its own."""
+    for prefix in ("money/rtl/", "money/"):
+        if name.startswith(prefix):
+            return name[len(prefix):]
+    return name
+
+
 def pattern_pack(spec_packs, name):
     """The index of the first pack whose patterns take `name` (the * pack takes any)."""
+    name = owner(name)
     for i, p in enumerate(spec_packs):
         if any(pat == "*" or fnmatch.fnmatchcase(name, pat) for pat in p["patterns"]):
             return i

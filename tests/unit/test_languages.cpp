@@ -165,6 +165,15 @@ TEST(WhatEachChoiceShows, WordsFromTheLanguageAndMoneyInTheCurrency) {
                     EXPECT_EQ(folderOf(assets::fullPath(name)), "lang/" + tag) << what << name;
             }
             const bool dollar = std::find(dollars.begin(), dollars.end(), code) != dollars.end();
+            // Read right to left the receipt is drawn mirrored, its money at the other end: a
+            // layer of its own for every currency with a sign of its own (the dollars: none).
+            const std::string mirrored = assets::fullPath("money/rtl/2_recipt.png");
+            if (l.rightToLeft && !dollar) {
+                EXPECT_EQ(folderOf(mirrored), "currency/" + code + "/money/rtl") << what;
+                EXPECT_EQ(pngSize(mirrored), pngSize(assets::fullPath("2_recipt.png"))) << what;
+            } else if (dollar) {
+                EXPECT_EQ(mirrored, "") << what;
+            }
             for (const char* name : money) {
                 const std::string picture = assets::fullPath(name);
                 ASSERT_FALSE(picture.empty()) << what << name;

@@ -14,6 +14,7 @@
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "engine/text_shaper.h"
 #include "engine/texture.h"
 
 namespace {
@@ -99,6 +100,29 @@ TEST_F(Pictures, TheCurrencysMoneyLayerIsDrawnOverThePicture) {
     EXPECT_EQ((std::vector<uint8_t>(px.begin() + 8, px.end())),
               (std::vector<uint8_t>(base.begin() + 8, base.end())));
     EXPECT_EQ(TextureCache::instance().get("odd.png")->pixels(), odd);
+}
+
+// Read right to left, a picture drawn mirrored takes its currency's layer "money/rtl/NAME";
+// one without such a layer keeps "money/NAME"; left to right, the mirrored layer is not used.
+TEST_F(Pictures, AMirroredPictureTakesItsMirroredMoneyLayer) {
+    fs::create_directories(dir_ / "currency/EUR/money/rtl");
+    write("receipt.png", 2, 1, 3);
+    write("atm.png", 2, 1, 4);
+    const std::vector<uint8_t> plain = write("currency/EUR/money/receipt.png", 2, 1, 50);
+    const std::vector<uint8_t> mirrored = write("currency/EUR/money/rtl/receipt.png", 2, 1, 90);
+    const std::vector<uint8_t> atm = write("currency/EUR/money/atm.png", 2, 1, 130);
+    assets::setLayers({"currency/EUR"});
+    struct Case {
+        bool rtl;
+        const char* name;
+        const std::vector<uint8_t>& want;
+    } cases[] = {{false, "receipt.png", plain}, {true, "receipt.png", mirrored}, {true, "atm.png", atm}};
+    for (const Case& c : cases) {
+        text::setRightToLeft(c.rtl);
+        TextureCache::instance().clear();
+        EXPECT_EQ(TextureCache::instance().get(c.name)->pixels(), c.want) << c.name << " rtl " << c.rtl;
+    }
+    text::setRightToLeft(false);
 }
 
 TEST_F(Pictures, APictureThatNoLongerDecodesShowsMagentaAtItsSize) {

@@ -174,6 +174,7 @@ def with_sign(sign, draw):
     """draw() with the money's sign `sign`."""
     global SIGN
     SIGN = sign
+    L.allow(sign)
     try:
         return draw()
     finally:
@@ -498,6 +499,11 @@ def receipt_sheet():
     printer plate, so the printing starts below that."""
     w, h = 130, 180
     teeth = " ".join(f"L{x} {h - 4 - (8 if (x // 10) % 2 else 0)}" for x in range(125, 4, -10))
+    # Its line reads the language's way: the label first (at the left, or at the right in a
+    # language read right to left), the money at the other end.
+    rtl = L.rtl()
+    label_x, label_anchor, sign_x, sign_anchor = (114, "end", 16, "start") if rtl else (16, "start", 114, "end")
+    bar = "M50 138 H114" if rtl else "M16 138 H80"
     body = (
         f'<g filter="url(#rs)"><path d="M5 0 H125 V{h - 4} {teeth} L5 {h - 4} Z" fill="{WHITE}" '
         f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/></g>'
@@ -507,9 +513,9 @@ def receipt_sheet():
         + text(65, 102, _("RECEIPT"), fitted(_("RECEIPT"), 110, 14), "#7a6a8a")
         + '<path d="M14 111 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
         # TRANSLATORS: a line of the receipt: the money paid out; 76 pixels at 13.
-        + text(16, 128, _("CASH"), fitted(_("CASH"), 76, 13), INK, anchor="start")
-        + text(114, 128, SIGN, sign_size(SIGN, 13, 20), MONEY_DARK, anchor="end")
-        + '<path d="M16 138 H80" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
+        + text(label_x, 128, _("CASH"), fitted(_("CASH"), 76, 13), INK, anchor=label_anchor)
+        + text(sign_x, 128, SIGN, sign_size(SIGN, 13, 20), MONEY_DARK, anchor=sign_anchor)
+        + f'<path d="{bar}" stroke="#b9b2c4" stroke-width="3" stroke-linecap="round"/>'
         + '<path d="M14 146 H116" stroke="#b9b2c4" stroke-width="2" stroke-dasharray="4 3"/>'
         # TRANSLATORS: the receipt's last line; 110 pixels at 14.
         + text(65, 162, _("THANK YOU"), fitted(_("THANK YOU"), 110, 14), CORAL)
@@ -633,6 +639,11 @@ def main(argv):
             save(frame, cur_dir, f"Doller_note_{i}.png")
     for name, draw in [("level_3_atm.png", level_3_atm), ("2_recipt.png", receipt_sheet)]:
         money_signs.write_money_layers(out_dir, name, lambda sign, draw=draw: with_sign(sign, draw), save)
+    # The receipt read right to left has its money at the other end: layers of its own.
+    L.use("ar")
+    money_signs.write_money_layers(out_dir, "2_recipt.png", lambda sign: with_sign(sign, receipt_sheet), save,
+                                   mirrored=True)
+    L.use("en")
     return 0
 
 

@@ -75,6 +75,11 @@ def pgettext(context, text):
     return word
 
 
+def allow(text):
+    """Lets the current language's pictures draw `text` as it is (a money's sign: "R$", "CHF")."""
+    _given.add(text)
+
+
 def check_drawn(text):
     """Fails when a picture of another language would show an English word: one with Latin
     letters the catalogue did not give (and not the game's name)."""

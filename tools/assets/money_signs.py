@@ -71,14 +71,16 @@ def money_layer(with_dollar, with_other, grow=3):
     return layer
 
 
-def write_money_layers(out_dir, name, draw, save):
+def write_money_layers(out_dir, name, draw, save, mirrored=False):
     """For every currency with a sign of its own: draw(sign) -> picture, compared with draw("$");
-    the layer goes to out_dir/currency/CODE/money/NAME by save(img, folder, name)."""
+    the layer goes to out_dir/currency/CODE/money/NAME by save(img, folder, name), or to
+    money/rtl/NAME for the picture as drawn for a language read right to left (`mirrored`: its
+    money stands elsewhere), which the game takes first in such a language."""
     dollar = draw("$")
     for code, sign in other_signs():
         layer = money_layer(dollar, draw(sign))
         if layer is None:
             raise RuntimeError(f"{name}: no money drawn with the sign of {code}")
-        folder = os.path.join(out_dir, "currency", code, "money")
+        folder = os.path.join(out_dir, "currency", code, "money", *(["rtl"] if mirrored else []))
         os.makedirs(folder, exist_ok=True)
         save(layer, folder, name)

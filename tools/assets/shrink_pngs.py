@@ -15,6 +15,7 @@ hints is searched as usual, so a stale or missing hints file costs time, never a
       (tools/gen_assets runs it on assets/ last; --write-hints rewrites FILE with this run's pictures)
 """
 import hashlib
+import io
 import math
 import os
 import shutil
@@ -51,7 +52,7 @@ def shrink(job):
     data = path.read_bytes()
     digest = hashlib.sha256(data).hexdigest()
     size = len(data)
-    with Image.open(path) as im:
+    with Image.open(io.BytesIO(data)) as im:
         if im.mode == "P":
             return path, size, size, None, None, None, False
         original = im.copy()
