@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "audio.h"
 
-#include <sstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "assets.h"
 #include "engine.h"
@@ -86,20 +88,31 @@ std::vector<std::string> AudioEngine::takePlayedEffects() {
 bool AudioEngine::loadVoiceClips(const std::string& listFile) {
     std::vector<uint8_t> bytes;
     if (!assets::read(listFile, bytes)) return false;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::string line;
+    // Read in place (no string streams: a list of a few hundred lines is read at every launch).
+    const std::string text(bytes.begin(), bytes.end());
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
         ++lineNo;
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name;
+        size_t at = 0;
+        while (at < line.size() && space(line[at])) ++at;
+        size_t nameEnd = at;
+        while (nameEnd < line.size() && !space(line[nameEnd])) ++nameEnd;
+        size_t num = nameEnd;
+        while (num < line.size() && space(line[num])) ++num;
         double seconds = -1;
-        if (!(fields >> name >> seconds) || !(seconds > 0) || seconds > 600) {
+        char* stop = nullptr;
+        if (num < line.size()) seconds = std::strtod(line.c_str() + num, &stop);
+        if (nameEnd == at || !stop || stop == line.c_str() + num || !(seconds > 0) || seconds > 600) {
             log("audio: %s:%d is not a clip line", listFile.c_str(), lineNo);
             continue;
         }
-        setVoiceClip(name, seconds);
+        setVoiceClip(line.substr(at, nameEnd - at), seconds);
     }
     return true;
 }

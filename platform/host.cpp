@@ -54,46 +54,79 @@ eng::Application* startGame() {
     return app;
 }
 
-// The launch from the window on, then the loop.
-int launchAndRun(Loop& loop) {
-    eng::Application* app = startGame();
-    if (!app) {
-        loop.gameMissing();
-        return 1;
+// The launch from the window on, then the loop, in steps: step(i) runs the i-th and says
+// whether there is a next one (false: done, with the exit code in `code`).
+class Launch {
+public:
+    Launch(Services& services, Loop& loop) : services_(services), loop_(loop) {}
+    bool step(int i) {
+        switch (i) {
+            case 0:
+                installServices();
+                app_ = startGame();
+                if (!app_) {
+                    loop_.gameMissing();
+                    return stop(1);
+                }
+                return true;
+            case 1:
+                if (!loop_.open()) return stop(1);
+                eng::Director::instance().setView(std::make_unique<eng::View>("Tavrin", loop_.frameSize()));
+                return true;
+            case 2:
+                eng::AudioEngine::instance().setBackend(loop_.openAudio());
+                return true;
+            case 3:
+                loop_.startInput();
+                return true;
+            case 4:
+                app_->applicationDidFinishLaunching();
+                return true;
+            default:
+                return stop(loop_.run());
+        }
     }
-    if (!loop.open()) return 1;
-    eng::Director& director = eng::Director::instance();
-    director.setView(std::make_unique<eng::View>("Tavrin", loop.frameSize()));
-    eng::AudioEngine::instance().setBackend(loop.openAudio());
-    loop.startInput();
-    app->applicationDidFinishLaunching();
-    return loop.run();
-}
+    int code = 0;
+
+private:
+    bool stop(int c) {
+        code = c;
+        return false;
+    }
+    void installServices() {
+        // The engine host calls may already have made is the game's (Engine::current()).
+        // First: from here on host calls from other threads are handed over to this one.
+        eng::Director::instance().bindMainThread();
+        if (services_.installLogSinks) services_.installLogSinks();
+        if (!services_.assetRoot.empty()) eng::assets::setRoot(services_.assetRoot);
+        eng::assets::setReader(std::move(services_.assets));
+        eng::Store::setInstance(std::move(services_.store));
+        lang::request(services_.languages, services_.languageForced);
+        if (services_.seed) eng::seedRandom(*services_.seed);
+        if (services_.installHost) {
+            services_.installHost();
+            eng::plugin::install(std::move(services_.review));
+            eng::plugin::setUrlOpener(services_.openUrl);
+        } else {
+            tavrin::policy::install({services_.quit, services_.openUrl});
+        }
+        eng::plugin::install(std::move(services_.analytics));
+        eng::text::setShaper(std::move(services_.textShaper));
+    }
+
+    Services& services_;
+    Loop& loop_;
+    eng::Application* app_ = nullptr;
+};
 
 }  // namespace
 
 int runGame(Services& services, Loop& loop) {
-    // The engine host calls may already have made is the game's (Engine::current()). First:
-    // from here on host calls from other threads are handed over to this one.
-    eng::Director::instance().bindMainThread();
-    if (services.installLogSinks) services.installLogSinks();
-    if (!services.assetRoot.empty()) eng::assets::setRoot(services.assetRoot);
-    eng::assets::setReader(std::move(services.assets));
-    eng::Store::setInstance(std::move(services.store));
-    lang::request(services.languages, services.languageForced);
-    if (services.seed) eng::seedRandom(*services.seed);
     const bool hostActivity = bool(services.installHost);
-    if (hostActivity) {
-        services.installHost();
-        eng::plugin::install(std::move(services.review));
-        eng::plugin::setUrlOpener(services.openUrl);
-    } else {
-        tavrin::policy::install({services.quit, services.openUrl});
+    Launch launch(services, loop);
+    for (int i = 0; launch.step(i); ++i) {
     }
-    eng::plugin::install(std::move(services.analytics));
-    eng::text::setShaper(std::move(services.textShaper));
-
-    const int code = launchAndRun(loop);
+    const int code = launch.code;
     if (loop.keepsRunning()) return code;
 
     // Shutdown: every scene and the pictures they used while the window is there, then the
@@ -109,6 +142,16 @@ int runGame(Services& services, Loop& loop) {
     }
     eng::Engine::shutDown();
     return code;
+}
+
+void runGameInSteps(Services& services, Loop& loop, std::function<void(std::function<void()>)> later) {
+    auto launch = std::make_shared<Launch>(services, loop);
+    auto next = std::make_shared<std::function<void(int)>>();
+    *next = [launch, later, weak = std::weak_ptr<std::function<void(int)>>(next)](int i) {
+        if (!launch->step(i)) return;
+        if (auto self = weak.lock()) later([self, i] { (*self)(i + 1); });
+    };
+    (*next)(0);
 }
 
 const char* hostActivityClass() { return AppActivityClassName; }

@@ -137,6 +137,12 @@ public:
 /// even before the game is up, wait for the next frame and run there.
 int runGame(Services& services, Loop& loop);
 
+/// As runGame, for a loop that keeps running (keepsRunning()) on a thread that must not be held
+/// long (a browser page): the launch's steps (the services, the surface, the sound, the input,
+/// the game's launch, the loop) run in this order, each as a call that `later` makes (on the
+/// same thread, after other work). `services` and `loop` must outlive the last step.
+void runGameInSteps(Services& services, Loop& loop, std::function<void(std::function<void()>)> later);
+
 /// Class path of the host activity whose static methods installHost registers.
 const char* hostActivityClass();
 

@@ -17,19 +17,63 @@
 // (the caller decodes it), 2 when the picture has no alpha channel, else 1. Each picture goes
 // up from the page once.
 // clang-format off
+// A picture uploaded ahead (tavrin_gl_ahead) takes the place of the GL texture `tex` made for it.
 EM_JS(int, tavrin_gl_picture, (const char* path, unsigned tex, int w, int h), {
     var pictures = Module.tavrinPictures;
     var name = UTF8ToString(path);
     var p = pictures && pictures.get(name);
-    if (!p || !p.bitmap) return 0;
+    if (!p || (!p.bitmap && !p.texture)) return 0;
     pictures.delete(name);
+    var gl = GLctx;
+    if (p.texture) {
+        if (p.width !== w || p.height !== h) { gl.deleteTexture(p.texture); return 0; }
+        gl.deleteTexture(GL.textures[tex]);
+        p.texture.name = tex;
+        GL.textures[tex] = p.texture;
+        gl.bindTexture(gl.TEXTURE_2D, p.texture);
+        return p.opaque ? 2 : 1;
+    }
     var b = p.bitmap;
     if (b.width !== w || b.height !== h) { b.close(); return 0; }
-    var gl = GLctx;
     gl.bindTexture(gl.TEXTURE_2D, GL.textures[tex]);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, b);
     b.close();
     return p.opaque ? 2 : 1;
+});
+
+// From now on the pictures the page has decoded go to the GPU ahead of their first frame, one
+// a task between the page's other work (Module.tavrinUploadAhead, also called as more come),
+// each into a texture of its own set up as newTexture() sets one up; the texture bound before
+// is bound again after each.
+EM_JS(void, tavrin_gl_ahead, (), {
+    var gl = GLctx, pictures = Module.tavrinPictures, timer = null;
+    if (!gl || !pictures) return;
+    function one() {
+        timer = null;
+        var it = pictures.values(), e;
+        for (e = it.next(); !e.done; e = it.next()) if (e.value.bitmap) break;
+        if (e.done || gl.isContextLost()) return;
+        var p = e.value, b = p.bitmap, was = gl.getParameter(gl.TEXTURE_BINDING_2D), t = gl.createTexture();
+        p.bitmap = null;
+        if (t) {
+            gl.bindTexture(gl.TEXTURE_2D, t);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, b);
+            gl.bindTexture(gl.TEXTURE_2D, was);
+            p.texture = t;
+            p.width = b.width;
+            p.height = b.height;
+            p.release = function() { gl.deleteTexture(t); };
+        }
+        b.close();
+        Module.tavrinUploadAhead();
+    }
+    Module.tavrinUploadAhead = function() { if (!timer) timer = setTimeout(one, 0); };
+    Module.tavrinUploadAhead.busy = function() { return timer !== null; };
+    Module.tavrinUploadAhead();
 });
 // clang-format on
 
@@ -138,6 +182,7 @@ GLRenderer::GLRenderer() {
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, white);
     setOpaque(white_, true);
+    tavrin_gl_ahead();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -72,7 +73,6 @@ EM_JS(void, tavrin_set_turned, (int turned), { document.body.classList.toggle("t
 // clang-format off
 EM_JS(void, tavrin_page_ready, (const char* title), {
     document.title = UTF8ToString(title);
-    document.body.classList.add("tavrin-running");
     Module.currentScreen = function() { return UTF8ToString(_tavrin_web_current_screen()); };
     Module.frames = function() { return _tavrin_web_frames(); };
     Module.gameTime = function() { return _tavrin_web_game_time(); };
@@ -85,8 +85,19 @@ EM_JS(void, tavrin_page_ready, (const char* title), {
         var t = UTF8ToString(_tavrin_web_overlay_texts());
         return t ? t.split("\n") : [];
     };
-    Module.tavrinReady = true;
+    requestAnimationFrame(function() {
+        setTimeout(function() {
+            document.body.classList.add("tavrin-running");
+            void document.body.offsetWidth;
+            Module.tavrinReady = true;
+            if (Module.tavrinLaunched) Module.tavrinLaunched();
+        }, 0);
+    });
 });
+// clang-format on
+
+// clang-format off
+EM_JS(int, tavrin_uploading_ahead, (), { return Module.tavrinUploadAhead && Module.tavrinUploadAhead.busy() ? 1 : 0; });
 // clang-format on
 
 // clang-format off
@@ -98,22 +109,9 @@ EM_JS(void, tavrin_page_error, (const char* message), {
 // clang-format on
 
 // 1 when WebGL here is drawn by the CPU (no GPU, or a blocked one): a software renderer. The
-// page may have found out already, while the code downloaded.
+// page finds out before the game starts (index.html: tavrinSoftwareGL).
 // clang-format off
-EM_JS(int, tavrin_software_gl, (), {
-    if (Module.tavrinSoftwareGL !== undefined) return Module.tavrinSoftwareGL;
-    try {
-        var gl = document.createElement("canvas").getContext("webgl");
-        if (!gl) return 0;
-        var info = gl.getExtension("WEBGL_debug_renderer_info");
-        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-        var lose = gl.getExtension("WEBGL_lose_context");
-        if (lose) lose.loseContext();
-        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
-});
+EM_JS(int, tavrin_software_gl, (), { return Module.tavrinSoftwareGL === 1 ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -358,10 +356,26 @@ public:
     void gameMissing() override { tavrin_page_error("The game did not start."); }
 };
 
+// The launch's next step, in a task of its own (the page draws and takes input between them),
+// after the pictures already decoded have gone to the GPU (gl_renderer.cpp: tavrin_gl_ahead), so
+// that the splash's first frame need not upload them; a few hundred turns at most.
+int gAheadWaits = 0;
+void nextStep(void* arg) {
+    if (tavrin_uploading_ahead() && ++gAheadWaits < 300) {
+        emscripten_async_call(nextStep, arg, 0);
+        return;
+    }
+    std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(arg));
+    (*step)();
+}
+void later(std::function<void()> step) {
+    emscripten_async_call(nextStep, new std::function<void()>(std::move(step)), 0);
+}
+
 }  // namespace
 
 int main() {
-    platform::Services services;
+    static platform::Services services;  // the launch's steps outlive main
     services.assetRoot = kAssets;
     services.assets = web::makeAssetReader();
     services.installLogSinks = &web::installLogSinks;
@@ -373,5 +387,6 @@ int main() {
     services.openUrl = &web::openUrl;
     services.textShaper = web::makeTextShaper();
     static PageLoop loop;  // the frames outlive main
-    return platform::runGame(services, loop);
+    platform::runGameInSteps(services, loop, later);
+    return 0;
 }

@@ -120,6 +120,17 @@ def hashed_name(name, data):
     return f"{stem}.{short_hash(data)}.{ext}" if dot else f"{name}.{short_hash(data)}"
 
 
+def without_comment_lines(page):
+    """The page with its script's whole-line // comments left out: they are for the source, and
+    every visitor would download them before the game starts."""
+    head, tag, rest = page.partition("<script>")
+    script, end, tail = rest.partition("</script>")
+    if not end:
+        return page
+    kept = [line for line in script.split("\n") if not line.lstrip().startswith("//")]
+    return head + tag + "\n".join(kept) + end + tail
+
+
 def asset_files(assets):
     files = sorted(str(p.relative_to(assets)) for p in assets.rglob("*") if p.is_file())
     return [f for f in files if not any(fnmatch.fnmatchcase(f, s) for s in SKIPPED)]
@@ -325,7 +336,7 @@ def main():
         blob, index = bytearray(), []
         for f in files:
             data = read(f)
-            index.append([f, len(blob), len(data)])
+            index.append([f, len(data)])  # each file follows the one before (index.html)
             blob += data
         return put(f"assets-{name}.pack", bytes(blob)), len(blob), index
 
@@ -383,7 +394,7 @@ def main():
     page = page.replace("/*TAVRIN_SITE*/null", json.dumps(site, separators=(",", ":")))
     page = page.replace("TAVRIN_APPLE_TOUCH_ICON", icons["apple-touch-icon"])
     page = page.replace("TAVRIN_FAVICON", icons["favicon"])
-    put("index.html", page.encode(), fixed=True)
+    put("index.html", without_comment_lines(page).encode(), fixed=True)
 
     # The worker caches every file of this version but the install icons (the system keeps its
     # own copy of those), the touch icon (only read when the page is added to a home screen) and

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "class_name.h"
@@ -22,6 +23,20 @@
 // clang-format off
 EM_JS(int, tavrin_screen_files_ready, (const char* screen), {
     return !Module.tavrinScreenReady || Module.tavrinScreenReady(UTF8ToString(screen)) ? 1 : 0;
+});
+// clang-format on
+
+// The files (asset paths) of the pack that has just come, one a line (malloc'd); null when the
+// page names none.
+// clang-format off
+EM_JS(char*, tavrin_arrived_files, (), {
+    var list = Module.tavrinArrived;
+    if (!list) return 0;
+    var v = list.join("\n");
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    if (p) stringToUTF8(v, p, n);
+    return p;
 });
 // clang-format on
 
@@ -75,26 +90,53 @@ namespace {
 
 bool gStopped = false;
 
-// The folder reader, telling the page of each new search path.
+// The folder reader, telling the page of each new search path. What it found stays known when
+// a pack comes, but for the names of that pack's files (Module.tavrinArrived: only those can
+// be found where they were not, or be found in a layer before the one they were found in);
+// without that list, or with new layers, every name is looked up again.
 class PageReader : public eng::assets::Reader {
 public:
-    std::string locate(const std::string& name) override { return inner_->locate(name); }
-    bool read(const std::string& name, std::vector<uint8_t>& out, size_t limit) override {
-        return inner_->read(name, out, limit);
+    std::string locate(const std::string& name) override {
+        auto it = found_.find(name);
+        if (it != found_.end()) return it->second;
+        return found_.emplace(name, inner_->locate(name)).first->second;
     }
     void setLayers(std::vector<std::string> layers) override {
         std::string lines;
         for (const std::string& l : layers) lines += l + "\n";
         // The game's choice always has a currency folder: an empty path is the reader's start.
         const bool chosen = !layers.empty();
+        found_.clear();
         inner_->setLayers(std::move(layers));
         if (chosen) tavrin_layers_changed(lines.c_str());
     }
     const std::vector<std::string>& layers() const override { return inner_->layers(); }
-    void refresh() override { inner_->refresh(); }
+    void refresh() override {
+        inner_->refresh();
+        char* list = tavrin_arrived_files();
+        if (!list) {
+            found_.clear();
+            return;
+        }
+        const std::string paths = list;
+        std::free(list);
+        for (size_t start = 0; start < paths.size();) {
+            size_t end = paths.find('\n', start);
+            if (end == std::string::npos) end = paths.size();
+            std::string path = paths.substr(start, end - start);
+            start = end + 1;
+            // A layer's file (lang/es/NAME, currency/EUR/NAME) is one of NAME.
+            if (path.rfind("lang/", 0) == 0 || path.rfind("currency/", 0) == 0) {
+                const size_t folder = path.find('/', path.find('/') + 1);
+                path = folder == std::string::npos ? std::string() : path.substr(folder + 1);
+            }
+            found_.erase(path);
+        }
+    }
 
 private:
     std::unique_ptr<eng::assets::Reader> inner_ = eng::assets::folderReader();
+    std::unordered_map<std::string, std::string> found_;  // name -> path ("" when missing)
 };
 
 }  // namespace

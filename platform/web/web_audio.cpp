@@ -3,7 +3,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/assets.h"
@@ -11,9 +10,11 @@
 // The audio state lives in Module.tavrinAudio: the context, the two gain nodes, decoded
 // buffers by path (a promise of the AudioBuffer, or of null when it cannot be decoded), and
 // the music (source, position, state) so it can pause and resume. startMusic plays from the
-// saved position once the music is meant to play and its buffer is ready. Effects asked for
-// before the first gesture are dropped: they would all burst out at once later. The context
-// is the one the page made while the code downloaded (Module.tavrinAudioContext), if it did.
+// saved position once the music is meant to play and its buffer is ready. The context is made
+// at the first gesture (making one costs the page's thread 80 to 140 ms on a slow phone, and
+// a page may not play before a gesture anyway): until then the gains keep their values and the
+// sounds their bytes, decoded once it is there. Effects and voice asked for before the first
+// gesture are dropped: they would all burst out at once later.
 // (No // comments inside EM_JS bodies: the macro joins them into one line.)
 // clang-format off
 EM_JS(int, tavrin_audio_init, (), {
@@ -21,26 +22,39 @@ EM_JS(int, tavrin_audio_init, (), {
     var AC = window.AudioContext || window.webkitAudioContext;
     Module.tavrinAudio = null;
     if (!AC) return 0;
-    var A = {};
-    try {
-        A.ctx = Module.tavrinAudioContext || new AC();
-    } catch (e) {
-        return 0;
-    }
-    A.duckGain = A.ctx.createGain();
-    A.duckGain.connect(A.ctx.destination);
-    A.musicGain = A.ctx.createGain();
-    A.musicGain.connect(A.duckGain);
-    A.fxGain = A.ctx.createGain();
-    A.fxGain.connect(A.ctx.destination);
-    A.voiceGain = A.ctx.createGain();
-    A.voiceGain.connect(A.ctx.destination);
+    var A = {ctx: null, closed: false, pending: []};
+    A.duckGain = {gain: {value: 1}};
+    A.musicGain = {gain: {value: 1}};
+    A.fxGain = {gain: {value: 1}};
+    A.voiceGain = {gain: {value: 1}};
     A.voice = {source: null, gen: 0};
     A.buffers = new Map();
     A.music = {path: "", loop: true, state: "stopped", source: null, buffer: null, offset: 0, startedAt: 0, gen: 0};
 
+    A.start = function() {
+        if (A.ctx || A.closed) return;
+        var ctx;
+        try {
+            ctx = new AC();
+        } catch (e) {
+            return;
+        }
+        A.ctx = ctx;
+        var gain = function(old, to) {
+            var g = ctx.createGain();
+            g.gain.value = old.gain.value;
+            g.connect(to);
+            return g;
+        };
+        A.duckGain = gain(A.duckGain, ctx.destination);
+        A.musicGain = gain(A.musicGain, A.duckGain);
+        A.fxGain = gain(A.fxGain, ctx.destination);
+        A.voiceGain = gain(A.voiceGain, ctx.destination);
+        A.pending.splice(0).forEach(function(decode) { decode(); });
+    };
     A.resume = function() {
-        if (A.ctx.state !== "running" && !A.closed) A.ctx.resume().catch(function() {});
+        A.start();
+        if (A.ctx && A.ctx.state !== "running" && !A.closed) A.ctx.resume().catch(function() {});
     };
     ["pointerdown", "mousedown", "touchend", "keydown"].forEach(function(t) {
         window.addEventListener(t, A.resume, true);
@@ -58,12 +72,17 @@ EM_JS(int, tavrin_audio_init, (), {
                 console.warn("tavrin: cannot decode " + path + "; it stays silent");
                 resolve(null);
             };
-            try {
-                var r = A.ctx.decodeAudioData(bytes, resolve, fail);
-                if (r && r.catch) r.catch(fail);
-            } catch (e) {
-                fail();
-            }
+            var decode = function() {
+                try {
+                    var r = A.ctx.decodeAudioData(bytes, resolve, fail);
+                    if (r && r.catch) r.catch(fail);
+                } catch (e) {
+                    fail();
+                }
+                bytes = null;
+            };
+            if (A.ctx) decode();
+            else A.pending.push(decode);
         });
         A.buffers.set(path, p);
         var m = A.music, gen = m.gen;
@@ -87,7 +106,7 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.startMusic = function() {
         var m = A.music;
-        if (m.state !== "playing" || m.source || !m.buffer) return;
+        if (m.state !== "playing" || m.source || !m.buffer || !A.ctx) return;
         var src = A.ctx.createBufferSource();
         src.buffer = m.buffer;
         src.loop = m.loop;
@@ -142,7 +161,7 @@ EM_JS(int, tavrin_audio_init, (), {
     };
 
     A.playEffect = function(path, loop, pitch, pan, gain) {
-        if (A.ctx.state !== "running") return;
+        if (!A.ctx || A.ctx.state !== "running") return;
         var p = A.buffers.get(path);
         if (!p) return;
         p.then(function(buf) {
@@ -180,7 +199,7 @@ EM_JS(int, tavrin_audio_init, (), {
 
     A.playVoice = function(path) {
         A.stopVoice();
-        if (A.ctx.state !== "running") return;
+        if (!A.ctx || A.ctx.state !== "running") return;
         var v = A.voice;
         var gen = v.gen;
         var p = A.buffers.get(path);
@@ -248,7 +267,8 @@ EM_JS(void, tavrin_audio_play_effect, (const char* path, int loop, float pitch, 
 // clang-format off
 EM_JS(void, tavrin_audio_duck, (float share), {
     var A = Module.tavrinAudio;
-    if (A) A.duckGain.gain.setTargetAtTime(share, A.ctx.currentTime, 0.05);
+    if (A && A.ctx) A.duckGain.gain.setTargetAtTime(share, A.ctx.currentTime, 0.05);
+    else if (A) A.duckGain.gain.value = share;
 });
 // clang-format on
 
@@ -258,6 +278,32 @@ EM_JS(void, tavrin_audio_voice, (const char* path), {
     if (!A) return;
     if (path) A.playVoice(UTF8ToString(path));
     else A.stopVoice();
+});
+// clang-format on
+
+// Every sound already in the folder `dir` of the file system, handed to the decoder (a
+// walk of the page's file system itself: no stat through the code for each file). Files
+// still empty (their pack is on its way) are handed over when it has come.
+// clang-format off
+EM_JS(void, tavrin_audio_preload, (const char* dir), {
+    var A = Module.tavrinAudio, FS = Module.FS;
+    if (!A || !FS) return;
+    var d = UTF8ToString(dir), names;
+    try {
+        names = FS.readdir(d);
+    } catch (e) {
+        return;
+    }
+    names.forEach(function(name) {
+        if (!/\.(mp3|opus)$/.test(name)) return;
+        var path = d + "/" + name;
+        if (A.buffers.has(path)) return;
+        try {
+            var node = FS.lookupPath(path).node;
+            if (!FS.isFile(node.mode) || !node.usedBytes) return;
+            A.load(path, node.contents.slice(0, node.usedBytes).buffer);
+        } catch (e) {}
+    });
 });
 // clang-format on
 
@@ -278,16 +324,7 @@ void ensureLoaded(const std::string& path) {
 
 bool WebAudioBackend::available() { return tavrin_audio_init() == 1; }
 
-void WebAudioBackend::preloadFolder(const std::string& dir) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        // Files still empty (their pack is on its way) are handed over when it has come.
-        std::error_code sizeError;
-        const auto ext = entry.path().extension();
-        if ((ext == ".mp3" || ext == ".opus") && entry.file_size(sizeError) > 0 && !sizeError)
-            ensureLoaded(entry.path().string());
-    }
-}
+void WebAudioBackend::preloadFolder(const std::string& dir) { tavrin_audio_preload(dir.c_str()); }
 
 void WebAudioBackend::playMusic(const std::string& path, bool loop) {
     ensureLoaded(path);

@@ -56,7 +56,7 @@ EM_JS(void, tavrin_close_audio, (), {
     var A = Module.tavrinAudio;
     if (A && !A.closed) {
         A.closed = true;
-        A.ctx.close().catch(function() {});
+        if (A.ctx) A.ctx.close().catch(function() {});
     }
 });
 // clang-format on

@@ -11,6 +11,48 @@
 #include "engine/texture.h"
 #include "web_platform.h"
 
+// The page's name of the font file `file` (in the virtual file system), made once; null when
+// the browser cannot read it.
+// clang-format off
+EM_JS(void, tavrin_text_setup, (), {
+    var fonts = {};
+    Module.tavrinTextFace = function(file) {
+        if (!(file in fonts)) {
+            fonts[file] = null;
+            try {
+                var face = new FontFace("tavrin-font-" + Object.keys(fonts).length, FS.readFile(file));
+                document.fonts.add(face);
+                face.load().catch(function() {});
+                fonts[file] = face.family;
+            } catch (e) {}
+        }
+        return fonts[file];
+    };
+    var files = [];
+    try {
+        files = FS.readdir("/assets/fonts").filter(function(n) { return /[.][ot]tf$/i.test(n); });
+    } catch (e) {}
+    var c = Module.tavrinTextCanvas || (Module.tavrinTextCanvas = document.createElement("canvas"));
+    files.unshift("");
+    var warm = function() {
+        if (!files.length) return;
+        var n = files.shift(), file = "/assets/fonts/" + n;
+        try {
+            if (!n || FS.lookupPath(file).node.usedBytes) {
+                var family = n ? Module.tavrinTextFace(file) : null;
+                var ctx = c.getContext("2d", { willReadFrequently: true });
+                ctx.font = "20px " + (family ? "\"" + family + "\", " : "") + "sans-serif";
+                ctx.measureText("Tavrin");
+                ctx.fillText("Tavrin", 0, 20);
+                ctx.getImageData(0, 0, 1, 1);
+            }
+        } catch (e) {}
+        setTimeout(warm, 0);
+    };
+    setTimeout(warm, 0);
+});
+// clang-format on
+
 // Draws one line of `text` at `size` CSS pixels with the font file `font` (in the virtual file
 // system) first, as a right-to-left paragraph when `rtl`; returns malloc'd straight RGBA and its
 // size, or null.
@@ -18,17 +60,7 @@
 EM_JS(uint8_t*, tavrin_canvas_text, (const char* text, const char* font, float size, int r, int g, int b,
                                      int rtl, int* outW, int* outH), {
     var s = UTF8ToString(text), file = UTF8ToString(font);
-    var fonts = Module.tavrinFaces || (Module.tavrinFaces = {});
-    if (!(file in fonts)) {
-        fonts[file] = null;
-        try {
-            var face = new FontFace("tavrin-font-" + Object.keys(fonts).length, FS.readFile(file));
-            document.fonts.add(face);
-            face.load().catch(function() {});
-            fonts[file] = face.family;
-        } catch (e) {}
-    }
-    var family = fonts[file];
+    var family = Module.tavrinTextFace(file);
     var c = Module.tavrinTextCanvas || (Module.tavrinTextCanvas = document.createElement("canvas"));
     var ctx = c.getContext("2d", { willReadFrequently: true });
     var css = size + "px " + (family ? "\"" + family + "\", " : "") + "sans-serif";
@@ -85,6 +117,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<eng::text::Shaper> makeTextShaper() { return std::make_unique<CanvasShaper>(); }
+// (The page's text drawing and the fonts already in the file system are warmed up meanwhile, in
+// tasks of their own: a screen's first text costs its first frame less then.)
+std::unique_ptr<eng::text::Shaper> makeTextShaper() {
+    tavrin_text_setup();
+    return std::make_unique<CanvasShaper>();
+}
 
 }  // namespace web

@@ -210,6 +210,24 @@ TEST_F(Voice, UnknownClipsAreLeftOutAndAnEmptyPhraseCutsNothing) {
     EXPECT_FALSE(audio.loadVoiceClips("voice/none.txt"));
 }
 
+TEST_F(Voice, ClipLinesAreReadWhateverTheirSpacingAndLineEnds) {
+    std::ofstream(dir / "voice" / "spaced.txt") << "\tleading  0.5\r\n"
+                                                   "tabbed\t0.25\ttext\r\n"
+                                                   "\n"
+                                                   "suffix 1.5s\n"
+                                                   "bare\n"
+                                                   "zero 0\n"
+                                                   "long 601\n"
+                                                   "word x\n"
+                                                   "last 0.3";
+    audio.clearVoiceClips();
+    ASSERT_TRUE(audio.loadVoiceClips("voice/spaced.txt"));
+    for (const char* kept : {"leading", "tabbed", "suffix", "last"})
+        EXPECT_TRUE(audio.hasVoiceClip(kept)) << kept;
+    for (const char* left : {"bare", "zero", "long", "word", "text", "0.5"})
+        EXPECT_FALSE(audio.hasVoiceClip(left)) << left;
+}
+
 TEST_F(Voice, TheBackendPlaysOneClipAtATimeDucksTheMusicAndLeavesEffectsAlone) {
     audio.setBackgroundMusicVolume(0.1f);
     audio.setBackend(std::make_unique<FakeBackend>(calls));
