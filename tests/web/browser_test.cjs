@@ -573,6 +573,7 @@ async function voiceFlow(browser) {
     const fetched = [];
     page.on('requestfinished', (r) => fetched.push(new URL(r.url()).pathname.slice(1)));
     await load(page);
+    await page.keyboard.press('Shift');  // a gesture: the audio context starts and decodes
     const clips = ['you_have', 'take_card', '5', 'thousand'];
     await page.waitForFunction((names) => names.every((n) => Module.tavrinAudio.buffers.has(`/assets/voice/${n}.opus`)),
                                clips, { timeout: 300000 });
