@@ -36,7 +36,25 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+    for (int i = 0; launchStep(i); ++i) {
+    }
+    return true;
+}
+
+// Three steps: the view and the saved switches (the first save); the language with its
+// catalogue and voice; the splash.
+bool GameApp::launchStep(int i) {
     eng::Director& director = eng::Director::instance();
+    if (i == 1) {
+        lang::applyAtLaunch();  // the catalogue, the asset layers and the voice's clips
+        if (!eng::assets::fullPath("voice/clips.txt").size())
+            eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
+        return true;
+    }
+    if (i != 0) {
+        director.runWithScene(sceneFor(ScreenId::Splash));
+        return false;
+    }
     if (!director.getView()) director.setView(std::make_unique<eng::View>("Tavrin", eng::Size{768, 1024}));
     director.setAnimationInterval(1.0 / 60);
     screenSize = {768, 1024};
@@ -54,9 +72,9 @@ bool GameApp::applicationDidFinishLaunching() {
             storeInt(keys::isReviewCancle, 0);
             storeInt(keys::Current_Balence, 0);
             storeBool(keys::password_reset, false);
-            for (int i = 1; i <= 4; ++i) {
-                storeInt(indexedKey(keys::Pssword_fmt, i).c_str(), 0);
-                storeBool(indexedKey(keys::Pssword_bool_fmt, i).c_str(), false);
+            for (int k = 1; k <= 4; ++k) {
+                storeInt(indexedKey(keys::Pssword_fmt, k).c_str(), 0);
+                storeBool(indexedKey(keys::Pssword_bool_fmt, k).c_str(), false);
             }
         }
 
@@ -69,12 +87,6 @@ bool GameApp::applicationDidFinishLaunching() {
     setMusicStatus(isMusicOn ? 1.0f : 0.0f);
     isSoundOn = store().getBoolForKey(keys::isSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
-
-    lang::applyAtLaunch();  // the catalogue, the asset layers and the voice's clips
-    if (!eng::assets::fullPath("voice/clips.txt").size())
-        eng::log("GameApp: no voice clips (voice/clips.txt); nothing will be read aloud");
-
-    director.runWithScene(sceneFor(ScreenId::Splash));
     return true;
 }
 

@@ -15,6 +15,7 @@ public:
     GameApp() = default;
     ~GameApp() override;
     bool applicationDidFinishLaunching() override;
+    bool launchStep(int i) override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void initGLContextAttrs() override;

@@ -79,10 +79,11 @@ public:
             case 3:
                 loop_.startInput();
                 return true;
-            case 4:
-                app_->applicationDidFinishLaunching();
-                return true;
             default:
+                if (launching_) {
+                    launching_ = app_->launchStep(i - 4);
+                    return true;
+                }
                 return stop(loop_.run());
         }
     }
@@ -117,6 +118,7 @@ private:
     Services& services_;
     Loop& loop_;
     eng::Application* app_ = nullptr;
+    bool launching_ = true;  // the game's own launch steps (from step 4) are not all done
 };
 
 }  // namespace

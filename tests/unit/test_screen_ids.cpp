@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ScreenId.h"
+#include "app/StoreKeys.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -45,6 +46,21 @@ TEST_F(ScreenIdTest, SwitchFadesForItsTimeOrReplacesAtOnce) {
         director().reset();
         director().setView(std::make_unique<eng::View>("test", eng::Size{768, 1024}));
     }
+}
+
+// A platform that launches in steps (the web, a task each) gets what one go gives: the saved
+// switches from the first step, and the splash, the first screen, only from the last.
+TEST_F(ScreenIdTest, LaunchInStepsShowsTheSplashOnlyAtTheLastStep) {
+    GameApp app;
+    EXPECT_TRUE(app.launchStep(0));
+    EXPECT_TRUE(eng::Store::instance().getBoolForKey(keys::isGameLaunchFirstTime));
+    EXPECT_TRUE(eng::Store::instance().getBoolForKey(keys::isMusicOn));
+    EXPECT_EQ(director().getCurrentScreenScene(), nullptr);
+    EXPECT_TRUE(app.launchStep(1));
+    EXPECT_EQ(director().getCurrentScreenScene(), nullptr);
+    EXPECT_FALSE(app.launchStep(2));
+    frames(1);
+    EXPECT_EQ(className(nextScreen()), "SplashScreen");
 }
 
 }  // namespace
