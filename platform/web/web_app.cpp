@@ -40,6 +40,15 @@ EM_JS(char*, tavrin_arrived_files, (), {
 });
 // clang-format on
 
+// 1 when the page has put a file at `path` into the file system, 0 when not; -1 when the page
+// keeps no list of them (the file system is asked then).
+// clang-format off
+EM_JS(int, tavrin_page_has_file, (const char* path), {
+    var files = Module.tavrinFiles;
+    return files ? (files.has(UTF8ToString(path)) ? 1 : 0) : -1;
+});
+// clang-format on
+
 // The asset reader's layers ("lang/es", "currency/EUR"), one a line: the page fetches their packs.
 // clang-format off
 EM_JS(void, tavrin_layers_changed, (const char* layers), {
@@ -99,7 +108,7 @@ public:
     std::string locate(const std::string& name) override {
         auto it = found_.find(name);
         if (it != found_.end()) return it->second;
-        return found_.emplace(name, inner_->locate(name)).first->second;
+        return found_.emplace(name, lookUp(name)).first->second;
     }
     void setLayers(std::vector<std::string> layers) override {
         std::string lines;
@@ -135,6 +144,40 @@ public:
     }
 
 private:
+    /// Parts that are names, each neither "." nor "..", without back slashes or drive letters:
+    /// spelt as the page's paths are.
+    static bool simple(const std::string& name) {
+        if (name.empty() || name.find_first_of(std::string("\\:\0", 3)) != std::string::npos) return false;
+        for (size_t start = 0; start <= name.size();) {
+            size_t end = name.find('/', start);
+            if (end == std::string::npos) end = name.size();
+            const size_t n = end - start;
+            if (n == 0 || (n == 1 && name[start] == '.') || (n == 2 && name.compare(start, 2, "..") == 0))
+                return false;
+            start = end + 1;
+        }
+        return true;
+    }
+
+    /// The folder reader's search (the layers in order, then the base folder) in the page's list
+    /// of files, without a stat of each place; the folder reader's own where there is no list.
+    std::string lookUp(const std::string& name) {
+        const std::string& root = eng::assets::root();
+        if (root.empty() || root[0] != '/' || !simple(name)) return inner_->locate(name);
+        for (const std::string& layer : inner_->layers())
+            if (!simple(layer)) return inner_->locate(name);
+        for (const std::string& layer : inner_->layers()) {
+            std::string path = root + "/" + layer + "/" + name;
+            const int has = tavrin_page_has_file(path.c_str());
+            if (has < 0) return inner_->locate(name);
+            if (has) return path;
+        }
+        std::string path = root + "/" + name;
+        const int has = tavrin_page_has_file(path.c_str());
+        if (has < 0) return inner_->locate(name);
+        return has ? path : std::string();
+    }
+
     std::unique_ptr<eng::assets::Reader> inner_ = eng::assets::folderReader();
     std::unordered_map<std::string, std::string> found_;  // name -> path ("" when missing)
 };
