@@ -49,6 +49,18 @@ EM_JS(int, tavrin_page_has_file, (const char* path), {
 });
 // clang-format on
 
+// The size of the picture the page has put at `path`, read from its header as it came; 0 when
+// the page has none.
+// clang-format off
+EM_JS(int, tavrin_page_image_size, (const char* path, int* w, int* h), {
+    var size = Module.tavrinSizes && Module.tavrinSizes.get(UTF8ToString(path));
+    if (!size) return 0;
+    HEAP32[w >> 2] = size[0];
+    HEAP32[h >> 2] = size[1];
+    return 1;
+});
+// clang-format on
+
 // The asset reader's layers ("lang/es", "currency/EUR"), one a line: the page fetches their packs.
 // clang-format off
 EM_JS(void, tavrin_layers_changed, (const char* layers), {
@@ -141,6 +153,10 @@ public:
             }
             found_.erase(path);
         }
+    }
+
+    bool knownImageSize(const std::string& path, int& w, int& h) override {
+        return tavrin_page_image_size(path.c_str(), &w, &h) != 0;
     }
 
 private:
