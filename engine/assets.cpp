@@ -103,8 +103,6 @@ bool Reader::read(const std::string& name, std::vector<uint8_t>& out, size_t lim
     return readPath(path, out, limit);
 }
 
-bool Reader::knownImageSize(const std::string&, int&, int&) { return false; }
-
 std::unique_ptr<Reader> folderReader() { return std::make_unique<FolderReader>(); }
 
 void setReader(std::unique_ptr<Reader> r) {

@@ -30,9 +30,6 @@ public:
     virtual const std::vector<std::string>& layers() const = 0;
     /// Forgets cached lookups (files were added or removed).
     virtual void refresh() = 0;
-    /// The width and height of the picture at `path` (a path located above) when the reader
-    /// knows them without reading the file; false: its header is read.
-    virtual bool knownImageSize(const std::string& path, int& w, int& h);
 };
 
 /// A reader of the folder `root()` names at each lookup (the default reader).

@@ -471,29 +471,15 @@ Texture* shapedText(text::Shaper& shaper, const std::string& utf8, const std::st
 
 void Label::rebuild() {
     // Only the size now; the glyphs are rasterised when the label is first drawn.
+    if (texture_) texture_->release();
+    texture_ = nullptr;
     if (text::Shaper* shaper = text::shaper(); usesShaper_ && shaper && text::needsShaping(text_, font_)) {
-        // A label set up in steps (text, alignment, width) shapes its text once.
-        ShapedFrom from{text_,
-                        font_,
-                        size_,
-                        text_.find('\n') == std::string::npos ? TextHAlignment::Left : h_,
-                        text::rightToLeft(),
-                        shaper,
-                        assets::generation()};
-        if (!shaped_ || !(from == shapedFrom_)) {
-            if (texture_) texture_->release();
-            texture_ = shapedText(*shaper, text_, font_, size_, h_);
-            shapedFrom_ = std::move(from);
-            shaped_ = true;
-        }
+        texture_ = shapedText(*shaper, text_, font_, size_, h_);
         setContentSize(texture_ ? texture_->size() : Size{});
         stale_ = false;
         fitToMaxWidth();
         return;
     }
-    if (texture_) texture_->release();
-    texture_ = nullptr;
-    shaped_ = false;
     bool found = false;
     setContentSize(fonts::measureText(text_, font_, size_, found));
     stale_ = found;

@@ -54,18 +54,6 @@ private:
     float maxWidth_ = 0, maxHeight_ = 0;
     float fitScale_ = 1;
     bool usesShaper_ = true;
-    /// What texture_ was shaped from, when the shaper made it: the same again keeps it.
-    struct ShapedFrom {
-        std::string text, font;
-        float size = 0;
-        TextHAlignment align = TextHAlignment::Left;  // Left for one line (it moves nothing)
-        bool rtl = false;
-        const void* shaper = nullptr;
-        unsigned generation = 0;
-        bool operator==(const ShapedFrom&) const = default;
-    };
-    ShapedFrom shapedFrom_;
-    bool shaped_ = false;  // texture_ came from the shaper
     void fitToMaxWidth();
 };
 

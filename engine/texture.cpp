@@ -31,7 +31,6 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit =
 
 /// The size of a PNG or JPEG from its header, reading as little of the file as it needs.
 bool readImageSize(const std::string& path, int& w, int& h) {
-    if (assets::reader().knownImageSize(path, w, h)) return w > 0 && h > 0;
     std::vector<uint8_t> head;
     int comp = 0;
     // A PNG's size and palette are in its first few hundred bytes; a JPEG's header may come

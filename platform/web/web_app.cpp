@@ -40,24 +40,22 @@ EM_JS(char*, tavrin_arrived_files, (), {
 });
 // clang-format on
 
-// 1 when the page has put a file at `path` into the file system, 0 when not; -1 when the page
-// keeps no list of them (the file system is asked then).
+// Where the page has put `name` along the search path: the index of the first of the layers
+// (one a line) that has it under `root`, their count for the base folder, -1 for none; -2 when
+// the page keeps no list of its files or a name is not spelt as its paths are (the file system
+// is asked then).
 // clang-format off
-EM_JS(int, tavrin_page_has_file, (const char* path), {
-    var files = Module.tavrinFiles;
-    return files ? (files.has(UTF8ToString(path)) ? 1 : 0) : -1;
-});
-// clang-format on
-
-// The size of the picture the page has put at `path`, read from its header as it came; 0 when
-// the page has none.
-// clang-format off
-EM_JS(int, tavrin_page_image_size, (const char* path, int* w, int* h), {
-    var size = Module.tavrinSizes && Module.tavrinSizes.get(UTF8ToString(path));
-    if (!size) return 0;
-    HEAP32[w >> 2] = size[0];
-    HEAP32[h >> 2] = size[1];
-    return 1;
+EM_JS(int, tavrin_page_locate, (const char* root, const char* name, const char* layers), {
+    var files = Module.tavrinFiles, r = UTF8ToString(root), n = UTF8ToString(name);
+    var ls = UTF8ToString(layers).split("\n").filter(function(l) { return l; });
+    var plain = function(p) {
+        return p.indexOf(":") < 0 && p.indexOf(String.fromCharCode(92)) < 0 &&
+               p.split("/").every(function(s) { return s && s !== "." && s !== ".."; });
+    };
+    if (!files || r[0] !== "/" || !plain(n) || !ls.every(plain)) return -2;
+    for (var k = 0; k < ls.length; ++k)
+        if (files.has(r + "/" + ls[k] + "/" + n)) return k;
+    return files.has(r + "/" + n) ? ls.length : -1;
 });
 // clang-format on
 
@@ -127,6 +125,7 @@ public:
         for (const std::string& l : layers) lines += l + "\n";
         // The game's choice always has a currency folder: an empty path is the reader's start.
         const bool chosen = !layers.empty();
+        layerLines_ = lines;
         found_.clear();
         inner_->setLayers(std::move(layers));
         if (chosen) tavrin_layers_changed(lines.c_str());
@@ -155,47 +154,21 @@ public:
         }
     }
 
-    bool knownImageSize(const std::string& path, int& w, int& h) override {
-        return tavrin_page_image_size(path.c_str(), &w, &h) != 0;
-    }
-
 private:
-    /// Parts that are names, each neither "." nor "..", without back slashes or drive letters:
-    /// spelt as the page's paths are.
-    static bool simple(const std::string& name) {
-        if (name.empty() || name.find_first_of(std::string("\\:\0", 3)) != std::string::npos) return false;
-        for (size_t start = 0; start <= name.size();) {
-            size_t end = name.find('/', start);
-            if (end == std::string::npos) end = name.size();
-            const size_t n = end - start;
-            if (n == 0 || (n == 1 && name[start] == '.') || (n == 2 && name.compare(start, 2, "..") == 0))
-                return false;
-            start = end + 1;
-        }
-        return true;
-    }
-
     /// The folder reader's search (the layers in order, then the base folder) in the page's list
     /// of files, without a stat of each place; the folder reader's own where there is no list.
     std::string lookUp(const std::string& name) {
         const std::string& root = eng::assets::root();
-        if (root.empty() || root[0] != '/' || !simple(name)) return inner_->locate(name);
-        for (const std::string& layer : inner_->layers())
-            if (!simple(layer)) return inner_->locate(name);
-        for (const std::string& layer : inner_->layers()) {
-            std::string path = root + "/" + layer + "/" + name;
-            const int has = tavrin_page_has_file(path.c_str());
-            if (has < 0) return inner_->locate(name);
-            if (has) return path;
-        }
-        std::string path = root + "/" + name;
-        const int has = tavrin_page_has_file(path.c_str());
-        if (has < 0) return inner_->locate(name);
-        return has ? path : std::string();
+        const int at = tavrin_page_locate(root.c_str(), name.c_str(), layerLines_.c_str());
+        if (at == -2) return inner_->locate(name);
+        if (at < 0) return {};
+        const std::vector<std::string>& layers = inner_->layers();
+        return size_t(at) < layers.size() ? root + "/" + layers[size_t(at)] + "/" + name : root + "/" + name;
     }
 
     std::unique_ptr<eng::assets::Reader> inner_ = eng::assets::folderReader();
     std::unordered_map<std::string, std::string> found_;  // name -> path ("" when missing)
+    std::string layerLines_;                              // the layers, one a line
 };
 
 }  // namespace

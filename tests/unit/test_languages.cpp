@@ -424,42 +424,6 @@ TEST(ShapedLabels, OtherScriptsGoThroughTheShaperLineByLine) {
     eng::assets::setRoot(saved);
 }
 
-// A label set up in steps (text, alignment, width) shapes its text once; what changes the
-// picture (the text, the size, the alignment of lines) shapes it again.
-TEST(ShapedLabels, ShapedOnceUntilWhatTheyDrawChanges) {
-    const std::string saved = eng::assets::root();
-    ASSERT_TRUE(eng::assets::locateDefault(""));
-    auto owned = std::make_unique<LineShaper>();
-    LineShaper& shaper = *owned;
-    eng::text::setShaper(std::move(owned));
-    const std::string arabic = "\xd8\xae\xd8\xb0";  // خذ
-    eng::Label* l = eng::Label::createWithSystemFont(arabic, "Arial", 30);
-    ASSERT_NE(l, nullptr);
-    l->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
-    l->setMaxWidth(25);
-    EXPECT_EQ(shaper.asked.size(), 1u);
-    EXPECT_FLOAT_EQ(l->getContentSize().width, 25);  // 30 wide, fitted
-    l->setMaxWidth(0);
-    EXPECT_FLOAT_EQ(l->getContentSize().width, 30);
-    EXPECT_EQ(shaper.asked.size(), 1u);
-    l->setString(arabic + " " + arabic);
-    EXPECT_EQ(shaper.asked.size(), 2u);
-    l->setMaxHeight(100);
-    EXPECT_EQ(shaper.asked.size(), 2u);
-    // Two lines: where they stand depends on the alignment.
-    l->setString(arabic + "\n" + arabic);
-    EXPECT_EQ(shaper.asked.size(), 4u);
-    l->setAlignment(eng::TextHAlignment::Right, eng::TextVAlignment::Center);
-    EXPECT_EQ(shaper.asked.size(), 6u);
-    // A label of plain Latin text then Arabic again: shaped again.
-    l->setString("Card");
-    l->setString(arabic);
-    EXPECT_EQ(shaper.asked.size(), 7u);
-    eng::text::setShaper(nullptr);
-    eng::AutoreleasePool::instance().drain();
-    eng::assets::setRoot(saved);
-}
-
 }  // namespace
 
 namespace {
