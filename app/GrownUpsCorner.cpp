@@ -285,8 +285,8 @@ void GrownUpsGear::showHint() {
     // Its text is drawn the first time it shows (not in the menu's first frame).
     if (!hintText_) {
         // TRANSLATORS: hint under the settings gear of the main menu; 430 pixels at 28.
-        if (auto* text =
-                eng::Label::createWithSystemFont(tr("Grown-ups: hold for 2 seconds"), kGameFont, 28)) {
+        const std::string words = tr("Grown-ups: hold for 2 seconds");
+        if (auto* text = eng::Label::createWithSystemFont(words, kGameFont, 28)) {
             const eng::Size cs = hint_->getContentSize();
             text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
             text->setPosition({cs.width / 2, cs.height / 2 + 3});
