@@ -179,7 +179,7 @@ void AudioEngine::startNextClip() {
         clipLeft_ = pause ? kPauseSeconds : clipLengths_[clip_];
         spoken_.push_back(clip_);
         if (backend_ && !pause) {
-            std::string path = assets::fullPath("voice/" + clip_ + ".mp3");
+            std::string path = assets::fullPath("voice/" + clip_ + ".opus");
             if (!path.empty()) backend_->playVoice(path);
         }
     }

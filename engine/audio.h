@@ -63,7 +63,7 @@ public:
     std::vector<std::string> takePlayedEffects();
 
     /// Reads the voice's clip list (asset name; lines "NAME SECONDS [text]", '#' comments):
-    /// clip NAME is the asset "voice/NAME.mp3" and lasts SECONDS. False when it cannot be read.
+    /// clip NAME is the asset "voice/NAME.opus" (Ogg Opus) and lasts SECONDS. False when it cannot be read.
     bool loadVoiceClips(const std::string& listFile);
     /// Known clip names and lengths (seconds).
     void setVoiceClip(const std::string& name, double seconds);

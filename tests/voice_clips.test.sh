@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Listen-checks of the voice, by numbers, in every language: every clip in voice/clips.txt and
-# in each lang/LL/voice/clips_lang.txt exists, and only those; each is mono mp3, not silent, not
-# clipped, and within 3 dB RMS of the English clips' median, which itself lies within 3 dB of
-# the effects' median. (sox reads no gapless header, so the lengths and edges are checked as the
-# game decodes them, in tests/listen/clip_edges.py.)
+# in each lang/LL/voice/clips_lang.txt exists, and only those; each is mono Ogg Opus, not silent,
+# not clipped, and within 3 dB RMS of the English clips' median, which itself lies within 3 dB of
+# the effects' median. (Figures of the clip as opusdec decodes it; the lengths and edges are
+# checked as the game decodes them, in tests/listen/clip_edges.py.)
 #   tests/voice_clips.test.sh [TAVRIN]    (assets from $TAVRIN_ASSETS or beside this script)
 set -u
 assets=${TAVRIN_ASSETS:-$(dirname "$0")/../assets}
@@ -28,23 +28,37 @@ trap 'rm -rf "$work"' EXIT INT TERM
 # into $work/clips.TAG; a clip listed but missing (or with no text) counts as a failure.
 measure() {
     grep -v '^#' "$2" | while read -r name seconds text; do
-        f=$1/$name.mp3
+        f=$1/$name.opus
         if [ ! -f "$f" ]; then
             echo "FAIL: $3: $name is listed but $f is missing" >&2
             echo x >>"$work/missing"
             continue
         fi
         [ -n "$text" ] || { echo "FAIL: $3: $name has no text in the list" >&2; echo x >>"$work/missing"; }
-        stats=$(sox "$f" -n stats 2>&1)
+        # An Ogg Opus stream: its first page holds the OpusHead packet.
+        if [ "$(head -c 36 "$f" | tail -c 8)" != OpusHead ]; then
+            echo "FAIL: $3: $f is not an Ogg Opus file" >&2
+            echo x >>"$work/missing"
+            continue
+        fi
+        wav=$work/decoded.$3.wav
+        if ! opusdec --quiet --rate 32000 "$f" "$wav" 2>/dev/null; then
+            echo "FAIL: $3: opusdec cannot decode $f" >&2
+            echo x >>"$work/missing"
+            continue
+        fi
+        stats=$(sox "$wav" -n stats 2>&1)
         r=$(echo "$stats" | awk '/^RMS lev dB/ { print $4 }')
         pk=$(echo "$stats" | awk '/^Pk lev dB/ { print $4 }')
         flat=$(echo "$stats" | awk '/^Flat factor/ { print $3 }')
         len=$(echo "$stats" | awk '/^Length s/ { print $3 }')
-        ch=$(soxi -c "$f")
+        ch=$(soxi -c "$wav")
         echo "$3/$name $r $pk $flat $len $seconds $ch" >>"$work/clips.$3"
     done
-    for f in "$1"/*.mp3; do
-        n=$(basename "$f" .mp3)
+    for f in "$1"/*.mp3 "$1"/*.opus; do
+        [ -e "$f" ] || continue
+        n=$(basename "$f"); n=${n%.*}
+        case $f in *.mp3) fail "$f: the voice's clips are .opus files" ;; esac
         grep -q "^$n " "$2" || fail "$f is in no line of $(basename "$2")"
     done
 }
@@ -80,7 +94,9 @@ awk -v m="$clips_median" -v e="$effects_median" '
         name = $1; r = $2; pk = $3; flat = $4; len = $5; listed = $6; ch = $7
         if (r == "-inf" || r < -40) { printf "FAIL: %s is silent (RMS %s dB)\n", name, r; next }
         if (abs(r - m) > 3) printf "FAIL: %s RMS %s dB is more than 3 dB from the English median %s\n", name, r, m
-        if (pk >= -0.1 || flat > 0) printf "FAIL: %s clips (peak %s dB, flat factor %s)\n", name, pk, flat
+        # Clipped: at full scale, or flat at its top near it (a decoded wave may repeat a sample
+        # at a smooth peak far below).
+        if (pk >= -0.1 || (flat > 0 && pk >= -1)) printf "FAIL: %s clips (peak %s dB, flat factor %s)\n", name, pk, flat
         if (ch != 1) printf "FAIL: %s has %s channels, not 1\n", name, ch
     }
     END { if (abs(m - e) > 3) printf "FAIL: the voice (%s dB) is more than 3 dB from the effects (%s dB)\n", m, e }

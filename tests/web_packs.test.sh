@@ -75,16 +75,16 @@ check_tree(root / "assets", root / "platform/web/packs.txt", "assets")
 
 with tempfile.TemporaryDirectory() as tmp:
     t = Path(tmp) / "assets"
-    for f in ["a.png", "b.png", "note.png", "voice/one.mp3", "voice/clips.txt", "lang/xx/a.png", "lang/xx/only_xx.png",
-              "lang/xx/voice/one.mp3", "lang/yy/b.png", "currency/EUR/note.png"]:
+    for f in ["a.png", "b.png", "note.png", "voice/one.opus", "voice/clips.txt", "lang/xx/a.png", "lang/xx/only_xx.png",
+              "lang/xx/voice/one.opus", "lang/yy/b.png", "currency/EUR/note.png"]:
         (t / f).parent.mkdir(parents=True, exist_ok=True)
         (t / f).write_bytes(f.encode())
     (t.parent / "packs.txt").write_text("first S [ao]*.png voice/clips.txt\nvoice - voice/*\nrest R *\n")
     parts = {p["name"]: p["files"] for p in check_tree(t, t.parent / "packs.txt", "fixture")}
     want = {
         "first": ["voice/clips.txt"], "first.lang-en": ["a.png"], "first.lang-xx": ["lang/xx/a.png", "lang/xx/only_xx.png"],
-        "first.lang-yy": ["a.png"], "voice": [], "voice.lang-en": ["voice/one.mp3"],
-        "voice.lang-xx": ["lang/xx/voice/one.mp3"], "voice.lang-yy": ["voice/one.mp3"],
+        "first.lang-yy": ["a.png"], "voice": [], "voice.lang-en": ["voice/one.opus"],
+        "voice.lang-xx": ["lang/xx/voice/one.opus"], "voice.lang-yy": ["voice/one.opus"],
         "rest": [], "rest.lang-en": ["b.png"], "rest.lang-xx": ["b.png"], "rest.lang-yy": ["lang/yy/b.png"],
         "rest.currency-EUR": ["currency/EUR/note.png"], "rest.currency-USD": ["note.png"],
     }

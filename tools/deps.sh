@@ -10,15 +10,15 @@
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libstb-dev libsdl2-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
        libfribidi-dev libfontconfig-dev zlib1g-dev gettext)
-assets=(librsvg2-bin python3 python3-pil python3-fonttools pngquant sox libsox-fmt-mp3 lame
+assets=(librsvg2-bin python3 python3-pil python3-fonttools pngquant sox libsox-fmt-mp3 lame opus-tools
         fonts-quicksand fonts-comfortaa fonts-sil-andika fonts-cabinsketch fonts-comic-neue
         fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk festival festvox-us-slt-hts unicode-data
         gettext unicode-cldr-core python3-icu espeak-ng festvox-ru festvox-hi-nsk libraqm0)
-web=(emscripten nodejs npm brotli python3 python3-fonttools libstb-dev cmake ninja-build gettext)
+web=(emscripten nodejs npm brotli python3 python3-fonttools libstb-dev cmake ninja-build gettext opus-tools lame)
 # Fonts: DejaVu draws what the bundled fonts lack in the desktop tests (Georgian); the browser
 # test draws emoji in colour with Noto Color Emoji.
 test=(clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool
-      imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3 unicode-data python3-pil
+      imagemagick mesa-utils desktop-file-utils appstream groff-base sox libsox-fmt-mp3 opus-tools unicode-data python3-pil
       chromium fonts-dejavu-core fonts-noto-color-emoji git pocketsphinx pocketsphinx-en-us strace python3-icu)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;

@@ -52,8 +52,10 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& why, bool quiet) {
         why = SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OPUS);
+    // 48 kHz, Opus's own rate: the voice's clips come whole and unconverted (a clip SDL_mixer
+    // converts to another rate can lose its last milliseconds, its fade).
+    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

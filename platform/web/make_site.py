@@ -11,6 +11,7 @@ the service worker and the icons from the source tree. OUT is emptied first. Eac
 packs.txt comes as a part for everyone and a part per language and per currency (split_packs).
 """
 import argparse
+import concurrent.futures
 import fnmatch
 import gzip
 import hashlib
@@ -34,7 +35,13 @@ LAYER_KINDS = {"lang": "en", "currency": "USD"}
 # Base files that a language with any file of the same folder replaces all of: a language with
 # a voice of its own says only its own clips (the English number pieces are said in English
 # only, app/ReadAloud.cpp).
-REPLACED_WHOLE = {"lang": ["voice/*.mp3"]}
+REPLACED_WHOLE = {"lang": ["voice/*.opus"]}
+# The voice's clips are Ogg Opus. A browser that cannot decode that (older Safari) fetches each
+# pack with clips in a copy of its own instead: the clips as mono mp3 at 48 kbit/s with LAME's
+# gapless header (a frame at 32 kHz large enough for it), under the same names (decodeAudioData
+# goes by the bytes, not the name). Made from the Opus, kept in the build folder by content.
+MP3_COPIES = "*voice/*.opus"
+MP3_KBPS = 48
 # Fonts the web build ships with only the characters the game draws with them: the sketchy digit
 # font shows PIN digits and "*" only (the "DUSTY Muffin.ttf" labels of the card set-up and the
 # cash machine); its full character set is 6 times the size.
@@ -257,6 +264,30 @@ def subset_font(path, unicodes):
         return out.read_bytes()
 
 
+def mp3_copies(files, assets, cache):
+    """Asset path -> the bytes of its mp3 copy, for every file of `files` that has one."""
+    lame = subprocess.run(["lame", "--version"], check=True, capture_output=True, text=True).stdout.splitlines()[0]
+    cache.mkdir(parents=True, exist_ok=True)
+
+    def one(f):
+        data = (assets / f).read_bytes()
+        path = cache / (hashlib.sha256(lame.encode() + data).hexdigest() + ".mp3")
+        if not path.exists():
+            with tempfile.TemporaryDirectory() as tmp:
+                t = Path(tmp)
+                (t / "in.opus").write_bytes(data)
+                subprocess.run(["opusdec", "--quiet", "--rate", "32000", str(t / "in.opus"), str(t / "in.wav")],
+                               check=True, stdout=subprocess.DEVNULL)
+                subprocess.run(["lame", "--quiet", "--noreplaygain", "-q", "2", "-m", "m", "-b", str(MP3_KBPS),
+                                "--resample", "32", str(t / "in.wav"), str(t / "out.mp3")], check=True)
+                (t / "out.mp3").replace(path)
+        return f, path.read_bytes()
+
+    wanted = sorted({f for f in files if fnmatch.fnmatchcase(f, MP3_COPIES)})
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        return dict(pool.map(one, wanted))
+
+
 def compress(path):
     data = path.read_bytes()
     br = subprocess.run(["brotli", "-c", "-q", "11", str(path)], check=True, capture_output=True).stdout
@@ -295,17 +326,31 @@ def main():
     check_screens(packs, a.source, table)
     layers = read_layers(assets)
     site_packs = []
-    for p in split_packs(packs, layers):
+    split = split_packs(packs, layers)
+    if shutil.which("opusdec") is None or shutil.which("lame") is None:
+        fail("opusdec or lame is missing (Debian packages opus-tools, lame)")
+    mp3 = mp3_copies([f for p in split for f in p["files"]], assets, a.build / "voice-mp3")
+    copies = set()
+
+    def pack(name, files, read):
         blob, index = bytearray(), []
-        for f in p["files"]:
-            data = subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes()
+        for f in files:
+            data = read(f)
             index.append([f, len(data)])  # each file follows the one before (index.html)
             blob += data
-        url = put(f"assets-{p['name']}.pack", bytes(blob))
+        return put(f"assets-{name}.pack", bytes(blob)), len(blob), index
+
+    for p in split:
+        url, size, index = pack(p["name"], p["files"],
+                                lambda f: subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes())
         entry = {"name": p["name"], "screen": p["screen"], "screens": p.get("screens", []), "url": url,
-                 "size": len(blob), "files": index}
+                 "size": size, "files": index}
         if p["kind"]:
             entry.update(base=p["base"], kind=p["kind"], variant=p["variant"], screens=[])
+        if any(f in mp3 for f in p["files"]):
+            url, size, index = pack(p["name"] + ".mp3", p["files"], lambda f: mp3[f] if f in mp3 else (assets / f).read_bytes())
+            entry["mp3"] = {"url": url, "size": size, "files": index}
+            copies.add(url)
         site_packs.append(entry)
 
     wasm = (a.build / "tavrin.wasm").read_bytes()
@@ -354,9 +399,9 @@ def main():
     # The worker caches every file of this version but the install icons (the system keeps its
     # own copy of those), the touch icon (only read when the page is added to a home screen) and
     # the favicon (the browser fetches and keeps that itself); its own text changes with any.
-    # A language's or a currency's packs are kept once the page has fetched them (and a new
-    # version brings the new ones of those kept), not fetched for the copy.
-    parts = {p["url"] for p in site_packs if p.get("kind")}
+    # A language's or a currency's packs, and the mp3 copies, are kept once the page has fetched
+    # them (and a new version brings the new ones of those kept), not fetched for the copy.
+    parts = {p["url"] for p in site_packs if p.get("kind")} | copies
     files = sorted(n for n in written.values()
                    if n != "sw.js" and n not in install_icons and n != icons["favicon"] and n not in parts)
     worker = worker.replace('"TAVRIN_VERSION"', json.dumps(version))

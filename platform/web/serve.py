@@ -30,6 +30,7 @@ TYPES = {
     ".png": "image/png",
     ".svg": "image/svg+xml",
     ".mp3": "audio/mpeg",
+    ".opus": "audio/ogg",
     ".ttf": "font/ttf",
     ".txt": "text/plain; charset=utf-8",
     ".plist": "application/xml",

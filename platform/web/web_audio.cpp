@@ -295,7 +295,7 @@ EM_JS(void, tavrin_audio_preload, (const char* dir), {
         return;
     }
     names.forEach(function(name) {
-        if (name.slice(-4) !== ".mp3") return;
+        if (!/\.(mp3|opus)$/.test(name)) return;
         var path = d + "/" + name;
         if (A.buffers.has(path)) return;
         try {

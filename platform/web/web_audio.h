@@ -13,7 +13,7 @@ class WebAudioBackend : public eng::AudioBackend {
 public:
     /// False when the browser has no Web Audio (the game then runs silently).
     static bool available();
-    /// Starts decoding every .mp3 in `dir`, so the first play of an effect is not late.
+    /// Starts decoding every .mp3 and .opus in `dir`, so the first play of an effect is not late.
     static void preloadFolder(const std::string& dir);
 
     void playMusic(const std::string& path, bool loop) override;

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Every voice clip of every language (voice/clips.txt and each lang/LL/voice/clips_lang.txt),
 decoded as the game decodes it (voice_render: SDL_mixer), starts at its speech and ends faded:
-sound from the first 5 ms on and in the last 20 ms, the last millisecond at most a tenth of the
-level just before the 15 ms fade, as long as its list says (1 ms), and of a sane length for what
+sound from the first 5 ms on and in the last 20 ms, the last millisecond at most a quarter of the
+level just before the 15 ms fade (or no speech), as long as its list says (1 ms), and of a sane length for what
 it says (LENGTHS: a number word or a currency's name a few syllables, a sentence a few seconds).
 Every English clip must pass; of the other languages' clips at most OTHER_LANGUAGES_BOUND problems
 are allowed (each is printed).
@@ -19,16 +19,24 @@ import wave
 
 RATE = 32000
 SPEECH = 10 ** (-40 / 20)  # a 5 ms window above -40 dBFS peak holds speech
+# The generator cuts a clip at its first and last sound over -40 dBFS; the Opus coder gives the
+# quietest of those edges back up to 7 dB lower ("t", "p"): at the edges, sound over -50 dBFS
+# counts (a lead-in of encoder delay, or a lost end, is silence).
+EDGE = 10 ** (-50 / 20)
+# The last millisecond against the sound before the fade: the coder leaves the 15 ms fade of
+# the English clips 15 dB down at least; a clip cut short keeps its full level. A last
+# millisecond that is no speech (under -40 dBFS) ends it quietly whatever came before.
+ABRUPT = 0.25
 # Shortest and longest (s) a clip may be: number words ("n_..." and English's digits, "thousand"),
 # currency names ("cur_..."), sentences. When made the longest were 1.9 s (a Hindi number word),
 # 3.0 s (a Hindi currency name) and 6.9 s (the Chinese question about another transaction).
 LENGTHS = {"number": (0.1, 2.5), "currency": (0.1, 3.5), "sentence": (0.25, 8.0)}
 NUMBER_WORDS = {"thousand", "million", "billion", "minus", "dollar", "dollars"}
-# Problems of the other languages' clips when they were made: 40 of 953 clips, most with the
-# Festival voices (Hindi 20, Russian 7; espeak-ng 13): 27 words ending in a hiss that comes back
-# from the mp3 at -16..-20 dB in its last millisecond, 6 with 6-7 ms of quiet lead-in, 7 with
-# 20-84 ms after the speech. A missing gapless header (the encoder's delay and padding decoded
-# too) makes every clip fail.
+# Problems of the other languages' clips when they were made: 6 of 953 clips (espeak-ng 5,
+# Russian 1): 5 ending in a hiss or a breath that comes back from the coder at -8..-12 dB in
+# their last millisecond, one with 57 ms after its speech (the mp3s before them: 40). A decoder
+# that drops its last milliseconds (converting to another rate) or the encoder's delay decoded
+# too makes most clips fail.
 OTHER_LANGUAGES_BOUND = 40
 
 
@@ -54,14 +62,14 @@ def check(name, samples, listed):
         problems.append(f"lasts {len(samples) / RATE:.3f} s, not {low}..{high} s as a {kind(name)} does")
     if len(samples) < 40 * ms:
         return problems + ["is shorter than 40 ms"]
-    if peak(samples[:5 * ms]) < SPEECH:
-        lead = next((i for i, v in enumerate(samples) if abs(v) >= SPEECH), len(samples))
+    if peak(samples[:5 * ms]) < EDGE:
+        lead = next((i for i, v in enumerate(samples) if abs(v) >= EDGE), len(samples))
         problems.append(f"starts with {1000 * lead / RATE:.0f} ms before its speech")
-    last = max((i for i, v in enumerate(samples) if abs(v) >= SPEECH), default=0)
+    last = max((i for i, v in enumerate(samples) if abs(v) >= EDGE), default=0)
     before_fade = peak(samples[-20 * ms:-15 * ms])
     if len(samples) - last > 20 * ms:
         problems.append(f"ends with {1000 * (len(samples) - last) / RATE:.0f} ms after its speech")
-    elif before_fade >= SPEECH and peak(samples[-ms:]) > before_fade / 10:
+    elif before_fade >= SPEECH and peak(samples[-ms:]) > max(before_fade * ABRUPT, SPEECH):
         problems.append(f"stops abruptly (last ms at {20 * math.log10(peak(samples[-ms:]) / before_fade):.0f} dB "
                         "of the sound before it)")
     return problems

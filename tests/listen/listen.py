@@ -20,16 +20,17 @@ import tempfile
 import wave
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
-# The word error rate over the sentence clips with the open model was 24.8 % (32 of 129 words)
-# when these clips were made; a little room above it.
+# The word error rate over the sentence clips with the open model was 21.7 % (28 of 129 words)
+# when these clips were made (the mp3s at 48 kbit/s before them: 23.3 %); a little room above it.
 PHRASE_WER_BOUND = 0.28
 # Joined amounts and digits, as the game says them.
 AMOUNTS = [0, 5, 15, 90, 100, 2500, 1234567, -5, 1, 40, 60, 80, 2147483647, -2147483648]
 DIGITS = ["1234", "0000", "9085"]
 NUMBER_CLIPS = {"thousand", "million", "billion", "minus", "dollar", "dollars"}
-# Currency names heard as another name at most: when the clips were made, one ("Swiss francs",
-# its "-s" after "k" heard as "Swiss franc"; Festival says F R AE NG K S).
-CURRENCY_MISSES_BOUND = 1
+# Currency names heard as another name at most: when the clips were made, two ("pound" and
+# "Egyptian pound" heard with an "-s"; the mp3s before them: "pound" and "Swiss francs", its "-s"
+# after "k" heard as "Swiss franc", Festival says F R AE NG K S).
+CURRENCY_MISSES_BOUND = 2
 # Currency names the recogniser's dictionary lacks, in its phones.
 EXTRA_WORDS = {"reals": "R IY L Z", "riyal": "R IY AA L", "emirati": "EH M ER AA T IY",
                "dirham": "D ER HH AE M"}

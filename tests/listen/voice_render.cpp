@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Renders what the voice says into a WAV file, the way the game plays it: the engine's voice
 // channel on the 60 fps frame clock starts each clip, a new clip cuts the one before, and the
-// desktop's decoder (SDL_mixer) gives the samples.
+// desktop's decoder (SDL_mixer, at the desktop mixer's 48 kHz) gives the samples, converted to
+// RATE as a whole at the end.
 //   voice_render OUT.wav RATE dollars N | number N | digits TEXT | clips NAME...
 // Prints one line per clip started: "SECONDS NAME". Assets from $TAVRIN_ASSETS; with
 // $TAVRIN_VOICE_LANG (a folder of assets/lang/), that language's clips too, over the English.
@@ -60,6 +61,27 @@ bool writeWav(const char* path, const std::vector<int16_t>& pcm, int rate) {
     return std::fclose(f) == 0;
 }
 
+// The rate the desktop opens its mixer at (platform/sdl/sdl_audio.cpp).
+constexpr int kMixerRate = 48000;
+
+// Converts the whole of `pcm` (mono) from one rate to another, its end included: the converter
+// keeps back its last milliseconds (flushed or not), so silence after it pushes them out.
+bool resample(std::vector<int16_t>& pcm, int from, int to) {
+    if (from == to) return true;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, from, AUDIO_S16SYS, 1, to);
+    if (!stream) return false;
+    const size_t length = size_t((int64_t(pcm.size()) * to + from / 2) / from);
+    pcm.resize(pcm.size() + size_t(from / 10), 0);  // 100 ms
+    bool ok =
+        SDL_AudioStreamPut(stream, pcm.data(), int(pcm.size() * 2)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    pcm.assign(size_t(SDL_AudioStreamAvailable(stream)) / 2, 0);
+    ok = ok && SDL_AudioStreamGet(stream, pcm.data(), int(pcm.size() * 2)) == int(pcm.size() * 2) &&
+         pcm.size() >= length;
+    pcm.resize(length);
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,21 +125,21 @@ int main(int argc, char** argv) {
     }
 
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(rate, AUDIO_S16SYS, 1, 1024) != 0) {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kMixerRate, AUDIO_S16SYS, 1, 1024) != 0) {
         std::fprintf(stderr, "voice_render: no audio: %s\n", SDL_GetError());
         return 1;
     }
     int gotRate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&gotRate, &format, &channels);
-    if (gotRate != rate || channels != 1 || format != AUDIO_S16SYS) {
+    if (gotRate != kMixerRate || channels != 1 || format != AUDIO_S16SYS) {
         std::fprintf(stderr, "voice_render: the mixer gave %d Hz, %d channels\n", gotRate, channels);
         return 1;
     }
     std::vector<int16_t> out;
     size_t end = 0;  // where the clip playing stops being heard
     for (size_t i = 0; i < starts.size(); ++i) {
-        const size_t at = size_t(starts[i].frame) * size_t(rate) / 60;
+        const size_t at = size_t(starts[i].frame) * size_t(kMixerRate) / 60;
         if (out.size() < at) out.resize(at, 0);
         if (end > at) out.resize(at);  // cut by what comes next
         end = at;
@@ -133,9 +155,11 @@ int main(int argc, char** argv) {
         end = out.size();
         Mix_FreeChunk(chunk);
         std::string name = starts[i].path.substr(starts[i].path.find_last_of('/') + 1);
-        std::printf("%.4f %s\n", double(starts[i].frame) / 60, name.substr(0, name.size() - 4).c_str());
+        std::printf("%.4f %s\n", double(starts[i].frame) / 60,
+                    name.substr(0, name.find_last_of('.')).c_str());
     }
     Mix_CloseAudio();
+    const bool converted = resample(out, kMixerRate, rate);
     SDL_Quit();
-    return writeWav(argv[1], out, rate) ? 0 : 1;
+    return converted && writeWav(argv[1], out, rate) ? 0 : 1;
 }

@@ -142,7 +142,7 @@ protected:
         Audio::SetUp();
         fs::create_directories(dir / "voice");
         for (const char* f : {"hello", "two", "thousand"})
-            std::ofstream(dir / "voice" / (std::string(f) + ".mp3")) << "x";
+            std::ofstream(dir / "voice" / (std::string(f) + ".opus")) << "x";
         std::ofstream(dir / "voice" / "clips.txt") << "# clip seconds text\n"
                                                       "hello 0.5 Hello.\n"
                                                       "two 0.25 two\n"
@@ -159,7 +159,7 @@ protected:
         }
         return n;
     }
-    std::string path(const char* clip) { return (dir / "voice" / (std::string(clip) + ".mp3")).string(); }
+    std::string path(const char* clip) { return (dir / "voice" / (std::string(clip) + ".opus")).string(); }
 };
 
 TEST_F(Voice, APhraseIsSaidClipByClipOnTheClock) {

@@ -261,7 +261,7 @@ async function mouseFlow(browser) {
   // The level select says the balance: the voice's clips are decoded and it was asked to play.
   const voice = await page.evaluate(() => {
     const A = Module.tavrinAudio;
-    return A && A.voice && { asked: A.voice.gen, decoded: A.buffers.has('/assets/voice/you_have.mp3'),
+    return A && A.voice && { asked: A.voice.gen, decoded: A.buffers.has('/assets/voice/you_have.opus'),
                              duck: A.duckGain.gain.value };
   });
   check(voice && voice.asked > 0 && voice.decoded && voice.duck > 0 && voice.duck <= 1,
@@ -557,7 +557,55 @@ async function pictureFlow(browser) {
   await context.close();
 }
 
+// The voice's clips are Ogg Opus, decoded by the browser to their listed lengths; a browser that
+// cannot decode Ogg Opus (canPlayType says so, as older Safari does: forced here) fetches the
+// mp3 copies of the voice's packs instead, and its clips decode too.
+async function voiceFlow(browser) {
+  for (const opus of [true, false]) {
+    const context = await browser.newContext({ viewport: { width: 600, height: 800 } });
+    if (!opus) {
+      await context.addInitScript(() => {
+        const can = HTMLMediaElement.prototype.canPlayType;
+        HTMLMediaElement.prototype.canPlayType = function (type) { return /opus/i.test(type) ? '' : can.call(this, type); };
+      });
+    }
+    const page = await context.newPage();
+    const fetched = [];
+    page.on('requestfinished', (r) => fetched.push(new URL(r.url()).pathname.slice(1)));
+    await load(page);
+    await page.keyboard.press('Shift');  // a gesture: the audio context starts and decodes
+    const clips = ['you_have', 'take_card', '5', 'thousand'];
+    await page.waitForFunction((names) => names.every((n) => Module.tavrinAudio.buffers.has(`/assets/voice/${n}.opus`)),
+                               clips, { timeout: 300000 });
+    const got = await page.evaluate(async (names) => {
+      const list = new TextDecoder().decode(Module.FS.readFile('/assets/voice/clips.txt'));
+      const listed = Object.fromEntries(list.split('\n').filter((l) => l && l[0] !== '#').map((l) => l.split(' ').slice(0, 2)));
+      const out = [];
+      for (const n of names) {
+        const bytes = Module.FS.readFile(`/assets/voice/${n}.opus`);
+        const buf = await Module.tavrinAudio.buffers.get(`/assets/voice/${n}.opus`);
+        out.push({ n, ogg: String.fromCharCode(...bytes.slice(0, 4)) === 'OggS', seconds: buf ? buf.duration : null,
+                   listed: Number(listed[n]) });
+      }
+      const voice = TAVRIN_SITE.packs.filter((p) => p.base === 'voice' && p.variant === 'en')[0];
+      return { clips: out, url: voice.url, mp3: voice.mp3 && voice.mp3.url };
+    }, clips);
+    const kind = opus ? 'Ogg Opus' : 'mp3 (no Ogg Opus in this browser)';
+    const opusPack = /^assets-voice\.lang-en\.[0-9a-f]{12}\.pack$/, mp3Pack = /^assets-voice\.lang-en\.mp3\.[0-9a-f]{12}\.pack$/;
+    const voicePacks = fetched.filter((f) => opusPack.test(f) || mp3Pack.test(f));
+    check(voicePacks.length > 0 && voicePacks.every((f) => f === got.url) && (opus ? opusPack : mp3Pack).test(got.url) &&
+          (opus ? got.mp3 !== got.url : got.mp3 === got.url),
+          `${kind}: the voice comes in ${opus ? 'its pack' : 'its pack\'s mp3 copy'} (fetched: ${voicePacks.join(', ')})`);
+    check(got.clips.every((c) => c.ogg === opus), `${kind}: the clips' bytes are ${kind} (${JSON.stringify(got.clips)})`);
+    // Both give back exactly the clip (the mp3s' gapless header: without it, some 50 ms more).
+    check(got.clips.every((c) => c.seconds !== null && Math.abs(c.seconds - c.listed) <= 0.002),
+          `${kind}: every clip decodes to its listed length (${got.clips.map((c) => `${c.n} ${c.seconds} of ${c.listed}`).join(', ')})`);
+    await context.close();
+  }
+}
+
 runInBrowser(async (browser) => {
+  await voiceFlow(browser);
   await pictureFlow(browser);
   await mouseFlow(browser);
   await touchFlow(browser);

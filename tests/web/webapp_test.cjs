@@ -570,7 +570,7 @@ async function languageFlow(browser) {
   check(await allLoaded(page), 'language: every pack in, the offline copy installed');
   const got = [...parts].sort().join(' ');
   check(got === 'currency-EUR lang-es', `language: only the Spanish and euro parts were fetched (${got})`);
-  check(!(await exists(page, '/assets/voice/enter_pin.mp3')) && (await exists(page, '/assets/lang/es/voice/enter_pin.mp3')),
+  check(!(await exists(page, '/assets/voice/enter_pin.opus')) && (await exists(page, '/assets/lang/es/voice/enter_pin.opus')),
         'language: the Spanish voice, not the English one');
 
   const cdp = await context.newCDPSession(page);

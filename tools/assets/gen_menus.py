@@ -1279,7 +1279,7 @@ def make_music():
     g = 0.93 / top
     out_l = fade_edges([v * g for v in out_l], 0.004, 0.004)
     out_r = fade_edges([v * g for v in out_r], 0.004, 0.004)
-    write_mp3("bg_music.mp3", out_l, out_r, bitrate=64)  # loops quietly under the game: 64 kbit/s is plenty
+    write_mp3("bg_music.mp3", out_l, out_r, bitrate=48)  # loops quietly under the game: 48 kbit/s is plenty
 
 
 # ----------------------------------------------------------------------------------------------

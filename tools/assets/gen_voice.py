@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The game's voice: every spoken clip, synthesised with Festival and the CMU US SLT HTS voice,
-cut to its speech, brought to one loudness, encoded with LAME as mono mp3 into voice/, and listed
-with its length in voice/clips.txt (the engine plays a phrase clip by clip from it).
+cut to its speech, brought to one loudness, encoded with opusenc as mono Ogg Opus into voice/,
+and listed with its length in voice/clips.txt (the engine plays a phrase clip by clip from it).
 
-A clip starts at its first sound and ends where its speech ends, faded over the last 15 ms; the
-mp3 carries LAME's gapless header, so the decoders (SDL_mixer's mpg123, the browsers) give back
-exactly these samples and a phrase's clips follow each other without gaps.
+A clip starts at its first sound and ends where its speech ends, faded over the last 15 ms; an
+Ogg Opus file gives its encoder delay (pre-skip) and its length, so the decoders (SDL_mixer's
+opusfile, the browsers) give back exactly these samples and a phrase's clips follow each other
+without gaps.
 
 Number pieces are cut out of carrier sentences ("I have twenty five dollars now."), so they are
 said as part of a sentence, not as sentences of their own: "1".."99", "100".."900" ("five
@@ -13,7 +14,7 @@ hundred"), "thousand", "million", "billion", "minus", "dollar", "dollars", and t
 currencies' names ("euro", "euros": CURRENCY_NAMES). The game joins them (readAloud::number,
 readAloud::dollars) to say any amount. The table NUMBER_PIECES is what another language replaces.
 
-Re-running gives the same files (fixed encoder settings, no tags).
+Re-running gives the same files (fixed encoder settings and stream serial, no padding).
     /usr/bin/python3 tools/assets/gen_voice.py [OUTPUT_DIR]   (default: assets/)
 """
 import array
@@ -29,7 +30,13 @@ SR = 32000  # the voice's own rate
 # Loudness of every clip (RMS over its speech, dBFS), near the effects' own.
 TARGET_RMS_DB = -17.0
 PEAK_LIMIT = 10 ** (-1.0 / 20)  # -1 dBFS
-BITRATE = 48  # kbit/s, mono
+# The clip as decoded stays under this: the coder's peaks can come back several dB over the
+# levelled ones; a clip that would pass it is levelled again with its peaks held lower by as
+# much (its loudness stays) and encoded again.
+DECODED_PEAK_LIMIT = 10 ** (-1.0 / 20)
+# kbit/s, mono Opus in its speech mode (SILK, wideband): tests/listen/listen.py's recogniser hears
+# every number and joined amount exactly, the sentences as well as from the 48 kbit/s mp3s before.
+BITRATE = 10
 FADE_IN = 0.002  # s: no click at the cut
 FADE_OUT = 0.015  # s, over the end of the speech
 QUIET = 10 ** (-40 / 20)  # below this (-40 dBFS, 5 ms windows) is not speech
@@ -207,23 +214,38 @@ def speech_span(samples):
     return first, last
 
 
-def level(samples):
-    """Gain to the target RMS; peaks above the limit are rounded off softly."""
-    rms = math.sqrt(sum(v * v for v in samples) / max(1, len(samples)))
-    gain = 10 ** (TARGET_RMS_DB / 20) / max(rms, 1e-9)
-    out = []
-    knee = PEAK_LIMIT * 0.8
-    for v in samples:
-        x = v * gain
-        a = abs(x)
-        if a > knee:  # soft knee: approaches the limit, never passes it
-            a = knee + (PEAK_LIMIT - knee) * math.tanh((a - knee) / (PEAK_LIMIT - knee))
-            x = math.copysign(a, x)
-        out.append(x)
+def rms_of(samples):
+    return math.sqrt(sum(v * v for v in samples) / max(1, len(samples)))
+
+
+def level(samples, limit=None):
+    """Gain to the target RMS; peaks above the limit (PEAK_LIMIT) are rounded off softly. With a
+    lower limit, the gain makes up for what the rounding takes off the RMS."""
+    lowered = limit is not None
+    limit = PEAK_LIMIT if limit is None else limit
+    target = 10 ** (TARGET_RMS_DB / 20)
+    gain = target / max(rms_of(samples), 1e-9)
+    knee = limit * 0.8
+    for _ in range(4 if lowered else 1):
+        out = []
+        for v in samples:
+            x = v * gain
+            a = abs(x)
+            if a > knee:  # soft knee: approaches the limit, never passes it
+                a = knee + (limit - knee) * math.tanh((a - knee) / (limit - knee))
+                x = math.copysign(a, x)
+            out.append(x)
+        gain *= target / max(rms_of(out), 1e-9)
     return out
 
 
-def make_clip(samples, out_mp3, tmp):
+def encode(wav, out):
+    """Mono Ogg Opus, the same bytes on every run."""
+    run(["opusenc", "--quiet", "--speech", "--bitrate", str(BITRATE), "--padding", "0", "--serial", "1",
+         wav, out])
+
+
+def make_clip(samples, out_opus, tmp):
     """Cuts `samples` to their speech, fades, levels and encodes; returns the length in seconds."""
     first, last = speech_span(samples)
     speech = samples[first:last]
@@ -232,11 +254,16 @@ def make_clip(samples, out_mp3, tmp):
         speech[i] *= i / fin
     for i in range(min(fout, len(speech))):
         speech[len(speech) - 1 - i] *= i / fout
-    final = os.path.join(tmp, "final.wav")
-    write_wav(final, level(speech))
-    # 32 kHz keeps the first frame large enough for LAME's gapless header.
-    run(["lame", "--quiet", "--noreplaygain", "-q", "2", "-m", "m", "-b", str(BITRATE), "--resample", "32",
-         final, out_mp3])
+    final, decoded = os.path.join(tmp, "final.wav"), os.path.join(tmp, "decoded.wav")
+    limit = PEAK_LIMIT
+    for _ in range(6):
+        write_wav(final, level(speech, limit))
+        encode(final, out_opus)
+        run(["opusdec", "--quiet", "--rate", str(SR), out_opus, decoded])
+        peak = max((abs(v) for v in read_wav(decoded)[1]), default=0.0)
+        if peak <= DECODED_PEAK_LIMIT:
+            break
+        limit *= DECODED_PEAK_LIMIT / peak * 0.97
     return len(speech) / SR
 
 
@@ -245,7 +272,7 @@ def main(argv):
     voice_dir = os.path.join(out, "voice")
     os.makedirs(voice_dir, exist_ok=True)
     for old in os.listdir(voice_dir):  # clips no longer made go too
-        if old.endswith(".mp3"):
+        if old.endswith((".mp3", ".opus")):
             os.remove(os.path.join(voice_dir, old))
     # The voice's and the synthesiser's licences travel with the clips.
     for package, name in (("festvox-us-slt-hts", "LICENSE-voice.txt"), ("festival", "LICENSE-festival.txt")):
@@ -269,7 +296,7 @@ def main(argv):
                     end = len(samples) / SR
                 samples = samples[int(start * SR):int(end * SR)]
                 text = " ".join(text.rstrip(".").split()[first:first + count])
-            seconds = make_clip(samples, os.path.join(voice_dir, name + ".mp3"), tmp)
+            seconds = make_clip(samples, os.path.join(voice_dir, name + ".opus"), tmp)
             lines.append(f"{name} {seconds:.3f} {text}")
     with open(os.path.join(voice_dir, "clips.txt"), "w") as fh:
         fh.write("\n".join(lines) + "\n")

@@ -8,11 +8,10 @@ clips.txt. Festival speaks where Debian has a voice for the language, espeak-ng 
   ru                             Festival, festvox-ru (msu_ru_nsh_clunits)
   hi                             Festival, festvox-hi-nsk (iiit_hin_nsk_diphone)
 
-Clips are mono mp3 at the English clips' 48 kbit/s (a frame at 32 kHz must be large enough
-for LAME's gapless header, else decoders give back its encoder delay and padding too), cut to
-their speech and brought to the English clips' loudness (gen_voice.make_clip), their peaks held
-at -4 dBFS (PEAK_LIMIT: espeak-ng's sharper transients come back from the mp3 over 0 dBFS when
-held only at the English -1 dBFS).
+Clips are mono Ogg Opus at the English clips' rate (gen_voice.BITRATE), cut to their speech and
+brought to the English clips' loudness (gen_voice.make_clip), their peaks held at -4 dBFS
+(PEAK_LIMIT: espeak-ng's sharper transients come back from a lossy coder over 0 dBFS when held
+only at the English -1 dBFS).
 Usage: gen_voice_lang.py [ASSETS_DIR] [LL...]
 """
 import os
@@ -170,7 +169,7 @@ def make_clip(job):
         res = os.path.join(tmp, "rate.wav")
         gen_voice.run(["sox", "-D", raw, "-r", str(gen_voice.SR), "-c", "1", "-b", "16", res, "highpass", "70"])
         _, samples = gen_voice.read_wav(res)
-        seconds = gen_voice.make_clip(samples, os.path.join(out_dir, name + ".mp3"), tmp)
+        seconds = gen_voice.make_clip(samples, os.path.join(out_dir, name + ".opus"), tmp)
     return name, seconds, text
 
 
@@ -183,7 +182,7 @@ def main(argv):
         voice_dir = os.path.join(out, "lang", tag, "voice")
         os.makedirs(voice_dir, exist_ok=True)
         for old in os.listdir(voice_dir):
-            if old.endswith(".mp3"):
+            if old.endswith((".mp3", ".opus")):
                 os.remove(os.path.join(voice_dir, old))
         jobs = [(tag, name, L.pgettext("spoken", text), voice_dir) for name, text in SPOKEN.items()]
         jobs += [(tag, clip_name(p), p, voice_dir) for p in number_pieces(tag)]

@@ -92,8 +92,8 @@ TEST(DesktopMixerDevice, WithoutADeviceThereIsNoBackendAndAReason) {
 }
 
 TEST_F(DesktopMixer, TheVoiceHasAChannelOfItsOwnAndDucksTheMusic) {
-    const std::string clip = eng::assets::fullPath("voice/take_card.mp3");
-    const std::string other = eng::assets::fullPath("voice/take_cash.mp3");
+    const std::string clip = eng::assets::fullPath("voice/take_card.opus");
+    const std::string other = eng::assets::fullPath("voice/take_cash.opus");
     ASSERT_FALSE(clip.empty());
     ASSERT_FALSE(other.empty());
     // Every effect channel busy with a looping effect: the voice still plays, on its channel.
