@@ -242,14 +242,6 @@ bool GrownUpsGear::init() {
     hint->setPosition(at(kX - 210, kY - 62));
     hint->setScale(designScale());
     hint->setVisible(false);
-    // TRANSLATORS: hint under the settings gear of the main menu; 430 pixels at 28.
-    if (auto* text = eng::Label::createWithSystemFont(tr("Grown-ups: hold for 2 seconds"), kGameFont, 28)) {
-        const eng::Size cs = hint->getContentSize();
-        text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
-        text->setPosition({cs.width / 2, cs.height / 2 + 3});
-        text->setMaxWidth(cs.width - 30);
-        hint->addChild(text, 1);
-    }
     addChild(hint, 0);
     hint_ = hint;
 
@@ -290,6 +282,19 @@ void GrownUpsGear::touchesEnded(const eng::TouchBatch&) {
 }
 
 void GrownUpsGear::showHint() {
+    // Its text is drawn the first time it shows (not in the menu's first frame).
+    if (!hintText_) {
+        // TRANSLATORS: hint under the settings gear of the main menu; 430 pixels at 28.
+        const std::string words = tr("Grown-ups: hold for 2 seconds");
+        if (auto* text = eng::Label::createWithSystemFont(words, kGameFont, 28)) {
+            const eng::Size cs = hint_->getContentSize();
+            text->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
+            text->setPosition({cs.width / 2, cs.height / 2 + 3});
+            text->setMaxWidth(cs.width - 30);
+            hint_->addChild(text, 1);
+            hintText_ = true;
+        }
+    }
     hint_->stopAllActions();
     hint_->runAction(eng::Sequence::create(
         {eng::Show::create(), eng::DelayTime::create(kHintSeconds), eng::Hide::create()}));

@@ -39,6 +39,7 @@ private:
 
     eng::Sprite* gear_ = nullptr;
     eng::Node* hint_ = nullptr;
+    bool hintText_ = false;  // its label is made
     bool holding_ = false;
     std::function<void()> onCornerClosed_;
 };

@@ -40,6 +40,25 @@ EM_JS(char*, tavrin_arrived_files, (), {
 });
 // clang-format on
 
+// Where the page has put `name` along the search path: the index of the first of the layers
+// (one a line) that has it under `root`, their count for the base folder, -1 for none; -2 when
+// the page keeps no list of its files or a name is not spelt as its paths are (the file system
+// is asked then).
+// clang-format off
+EM_JS(int, tavrin_page_locate, (const char* root, const char* name, const char* layers), {
+    var files = Module.tavrinFiles, r = UTF8ToString(root), n = UTF8ToString(name);
+    var ls = UTF8ToString(layers).split("\n").filter(function(l) { return l; });
+    var plain = function(p) {
+        return p.indexOf(":") < 0 && p.indexOf(String.fromCharCode(92)) < 0 &&
+               p.split("/").every(function(s) { return s && s !== "." && s !== ".."; });
+    };
+    if (!files || r[0] !== "/" || !plain(n) || !ls.every(plain)) return -2;
+    for (var k = 0; k < ls.length; ++k)
+        if (files.has(r + "/" + ls[k] + "/" + n)) return k;
+    return files.has(r + "/" + n) ? ls.length : -1;
+});
+// clang-format on
+
 // The asset reader's layers ("lang/es", "currency/EUR"), one a line: the page fetches their packs.
 // clang-format off
 EM_JS(void, tavrin_layers_changed, (const char* layers), {
@@ -99,13 +118,14 @@ public:
     std::string locate(const std::string& name) override {
         auto it = found_.find(name);
         if (it != found_.end()) return it->second;
-        return found_.emplace(name, inner_->locate(name)).first->second;
+        return found_.emplace(name, lookUp(name)).first->second;
     }
     void setLayers(std::vector<std::string> layers) override {
         std::string lines;
         for (const std::string& l : layers) lines += l + "\n";
         // The game's choice always has a currency folder: an empty path is the reader's start.
         const bool chosen = !layers.empty();
+        layerLines_ = lines;
         found_.clear();
         inner_->setLayers(std::move(layers));
         if (chosen) tavrin_layers_changed(lines.c_str());
@@ -135,8 +155,20 @@ public:
     }
 
 private:
+    /// The folder reader's search (the layers in order, then the base folder) in the page's list
+    /// of files, without a stat of each place; the folder reader's own where there is no list.
+    std::string lookUp(const std::string& name) {
+        const std::string& root = eng::assets::root();
+        const int at = tavrin_page_locate(root.c_str(), name.c_str(), layerLines_.c_str());
+        if (at == -2) return inner_->locate(name);
+        if (at < 0) return {};
+        const std::vector<std::string>& layers = inner_->layers();
+        return size_t(at) < layers.size() ? root + "/" + layers[size_t(at)] + "/" + name : root + "/" + name;
+    }
+
     std::unique_ptr<eng::assets::Reader> inner_ = eng::assets::folderReader();
     std::unordered_map<std::string, std::string> found_;  // name -> path ("" when missing)
+    std::string layerLines_;                              // the layers, one a line
 };
 
 }  // namespace
