@@ -8,26 +8,12 @@ set -u
 . "$(dirname "$0")/lib/setup.sh"
 setup_test "$1" receipt-direction /usr/bin/python3
 
+. "$(dirname "$0")/lib/atm_play.sh"
+
 # The card, the PIN 0000, "Mini Statement", the card taken back: the receipt comes out.
-cat >"$work/receipt.qa" <<'QA'
-wait 5.1
-tap 367 234
-wait 1.1
-tap 390 294
-wait 1.0
-tap 660 519
-wait 2.0
-tap 300 200
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 260 65
-wait 0.5
-tap 590 65
+{
+    atm_menu_qa
+    cat <<'QA'
 wait 2.2
 tap 295 560
 wait 4.5
@@ -35,6 +21,7 @@ tap 660 519
 wait 1.5
 screenshot receipt.png
 QA
+} >"$work/receipt.qa"
 
 # case language(store id, 0 = English) currency(ISO 4217 number, 0 = the language's) side
 cases='en-usd 0 0 right

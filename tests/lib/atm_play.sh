@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Pieces of play the kill tests share. Sourced.
+# Pieces of play the cash machine's shell tests share. Sourced.
 
 # atm_store: a saved game with $500 and PIN 0000, past the first launch and the review question.
 atm_store() {
