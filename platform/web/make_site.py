@@ -333,23 +333,29 @@ def main():
     copies = set()
 
     def pack(name, files, read):
-        blob, index = bytearray(), []
+        """The pack's file: its index (a "SIZE PATH" line for each file, then an empty line),
+        then the files one after the other (index.html's tavrinPackIndex reads it)."""
+        datas = [read(f) for f in files]
         for f in files:
-            data = read(f)
-            index.append([f, len(data)])  # each file follows the one before (index.html)
-            blob += data
-        return put(f"assets-{name}.pack", bytes(blob)), len(blob), index
+            if "\n" in f or not f:
+                fail(f"{f!r}: an asset path in a pack is one line")
+        index = "".join(f"{len(d)} {f}\n" for f, d in zip(files, datas)) + "\n"
+        blob = index.encode() + b"".join(datas)
+        return put(f"assets-{name}.pack", blob), len(blob)
 
     for p in split:
-        url, size, index = pack(p["name"], p["files"],
-                                lambda f: subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes())
-        entry = {"name": p["name"], "screen": p["screen"], "screens": p.get("screens", []), "url": url,
-                 "size": size, "files": index}
+        url, size = pack(p["name"], p["files"],
+                         lambda f: subset_font(assets / f, SUBSETS[f]) if f in SUBSETS else (assets / f).read_bytes())
+        entry = {"name": p["name"], "screen": p["screen"], "screens": p.get("screens", []), "url": url, "size": size}
+        # A pack no screen waits for has its names in the page: its files stand empty until it
+        # comes (index.html's placeholders). The others' names come with them.
+        if not p["screen"]:
+            entry["names"] = p["files"]
         if p["kind"]:
             entry.update(base=p["base"], kind=p["kind"], variant=p["variant"], screens=[])
         if any(f in mp3 for f in p["files"]):
-            url, size, index = pack(p["name"] + ".mp3", p["files"], lambda f: mp3[f] if f in mp3 else (assets / f).read_bytes())
-            entry["mp3"] = {"url": url, "size": size, "files": index}
+            url, size = pack(p["name"] + ".mp3", p["files"], lambda f: mp3[f] if f in mp3 else (assets / f).read_bytes())
+            entry["mp3"] = {"url": url, "size": size}
             copies.add(url)
         site_packs.append(entry)
 

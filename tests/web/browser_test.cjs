@@ -515,13 +515,29 @@ async function pictureFlow(browser) {
     // The first pack and the parts of it this language got.
     const first = TAVRIN_SITE.packs[0];
     const pictures = TAVRIN_SITE.packs.filter((p) => p === first || p.base === first.name)
-        .flatMap((p) => p.files.map((f) => f[0])).filter((n) => n.endsWith('.png') && Module.FS.analyzePath('/assets/' + n).exists);
+        .flatMap((p) => (p.files || []).map((f) => f[0])).filter((n) => n.endsWith('.png') && Module.FS.analyzePath('/assets/' + n).exists);
     return { pictures, left: pictures.filter((n) => Module.tavrinPictures.has('/assets/' + n)) };
   });
   check(boot.pictures.length > 0 && boot.left.length === 0,
         `the splash's ${boot.pictures.length} pictures went up from the browser's decode (not taken: ${boot.left.join(', ')})`);
-  const names = await page.evaluate(() => TAVRIN_SITE.packs.filter((p) => p.screen && !/^level_/.test(p.screen))
-      .flatMap((p) => p.files.map((f) => f[0]).filter((n) => n.endsWith('.png'))));
+  // A pack's index: a "SIZE PATH" line per file, an empty line, the files; anything else is refused.
+  const index = await page.evaluate(() => {
+    const enc = (t) => new TextEncoder().encode(t);
+    const read = (t) => { try { return JSON.stringify(tavrinPackIndex('x.pack', enc(t))); } catch (e) { return 'refused'; } };
+    return [['\n', '[]'], ['3 a b.png\n2 c\n\nAAABB', '[["a b.png",15,3],["c",18,2]]'], ['1 a\n\n\n', '[["a",5,1]]'],
+            ['3 a\n\nAA', 'refused'], ['3 a\n\nAAAA', 'refused'], ['3 a\nAAA', 'refused'], ['x a\n\nA', 'refused'], ['', 'refused']]
+        .map(([t, want]) => [t, want, read(t)]).filter(([, want, got]) => want !== got);
+  });
+  check(index.length === 0, `a pack's index is read, and a broken one refused (wrong: ${JSON.stringify(index)})`);
+  // Every language's and currency's pictures of those packs (each pack's own index names them).
+  const names = await page.evaluate(async () => {
+    const out = [];
+    for (const p of TAVRIN_SITE.packs.filter((q) => q.screen && !/^level_/.test(q.screen))) {
+      const bytes = new Uint8Array(await (await fetch(p.url)).arrayBuffer());
+      out.push(...tavrinPackIndex(p.url, bytes).map((f) => f[0]).filter((n) => n.endsWith('.png')));
+    }
+    return out;
+  });
   const differ = await page.evaluate(async (names) => {
     const gl = document.createElement('canvas').getContext('webgl');
     const texels = (bitmap) => {
