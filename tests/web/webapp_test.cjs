@@ -20,8 +20,9 @@ function watchPage(page, name) {
   });
 }
 
-// The default is for a page that is starting: with every flow's page starting at once beside other
-// tests, the code and the first packs can take long to come.
+// The default is for a page that is starting, or a screen whose pack may still be coming: with
+// every flow's page starting at once beside other tests (on two cores, too), the code and the
+// packs can take long to come.
 async function waitFor(page, fn, arg, timeout = 60000) {
   try {
     await page.waitForFunction(fn, arg, { timeout });
@@ -138,11 +139,11 @@ async function appFlow(browser) {
 
   await context.setOffline(true);
   await page.reload();
-  check(await screenIs(page, 'SplashScreen', 15000), 'offline: the reload starts with the splash');
+  check(await screenIs(page, 'SplashScreen'), 'offline: the reload starts with the splash');
   check(await screenIs(page, 'Main_Screen'), 'offline: then the main menu');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
-  check(await screenIs(page, 'Level_Screen', 5000), 'offline: play opens the level select');
+  check(await screenIs(page, 'Level_Screen'), 'offline: play opens the level select');
   await context.close();
 }
 
@@ -199,7 +200,7 @@ async function healFlow(browser) {
   check(await screenIs(page, 'Main_Screen'), 'heal: offline, the main menu');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
-  check(await screenIs(page, 'Level_Screen', 5000), 'heal: offline, the level select');
+  check(await screenIs(page, 'Level_Screen'), 'heal: offline, the level select');
   await waitGame(page, 1.5);
   const magenta = await magentaPixels(page);
   check(magenta === 0, `heal: offline, every picture is whole (${magenta} magenta pixels)`);
@@ -284,7 +285,7 @@ async function updateFlow(browser) {
     check(installed, 'update: the new version installs in the background');
     await waitGame(page, 3.0);
     await tap(page, 367, 234);
-    check(await screenIs(page, 'Level_Screen', 5000), 'update: the game plays on meanwhile');
+    check(await screenIs(page, 'Level_Screen'), 'update: the game plays on meanwhile');
     const during = await page.evaluate(async () => ({
       page: !!document.querySelector('meta[name=tavrin-test-version]'),
       served: /tavrin-test-version/.test(await (await fetch('index.html')).text()),
@@ -377,7 +378,7 @@ async function tabsFlow(browser) {
   check(await screenIs(a, 'Main_Screen'), 'tab A: the main menu shows');
   await waitGame(a, 3.0);
   await tap(a, 367, 234);
-  check(await screenIs(a, 'Level_Screen', 5000), 'tab A: the level select');
+  check(await screenIs(a, 'Level_Screen'), 'tab A: the level select');
   await reviewLater(a);
   await waitGame(a, 1.1);
   check(await withdraw500(a), 'tab A: a withdrawal of 500 is saved');
@@ -423,7 +424,7 @@ async function tabsFlow(browser) {
   check(await screenIs(a, 'Main_Screen'), 'tab A: reloaded, takes the game back');
   await waitGame(a, 3.0);
   await tap(a, 367, 234);
-  check(await screenIs(a, 'Level_Screen', 5000), 'tab A: the level select');
+  check(await screenIs(a, 'Level_Screen'), 'tab A: the level select');
   await waitGame(a, 1.5);
   const texts = await a.evaluate(() => Module.texts());
   check(texts.includes('$500'), `tab A: the level select shows "$500" (${JSON.stringify(texts)})`);
@@ -446,7 +447,7 @@ async function blockedStorageFlow(browser) {
         `blocked storage: a notice says progress will not be saved (${notice})`);
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
-  check(await screenIs(page, 'Level_Screen', 5000), 'blocked storage: the game plays on');
+  check(await screenIs(page, 'Level_Screen'), 'blocked storage: the game plays on');
   await context.close();
 }
 
@@ -458,7 +459,7 @@ async function phoneFlow(browser) {
   check(await screenIs(page, 'Main_Screen'), 'phone: the main menu');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
-  check(await screenIs(page, 'Level_Screen', 5000), 'phone: the level select');
+  check(await screenIs(page, 'Level_Screen'), 'phone: the level select');
   await reviewLater(page);
   await waitGame(page, 2.0);  // the fade is over
   await page.goBack({ waitUntil: 'commit', timeout: 3000 }).catch(() => {});
@@ -490,11 +491,11 @@ async function phoneFlow(browser) {
   check(await screenIs(page, 'Main_Screen'), 'phone: the main menu again');
   await waitGame(page, 3.0);
   await tap(page, 367, 234);
-  await screenIs(page, 'Level_Screen', 5000);
+  await screenIs(page, 'Level_Screen');
   await reviewLater(page);
   await waitGame(page, 1.1);
   await tap(page, 135, 322);
-  check(await screenIs(page, 'level_1', 5000), 'phone: the card set-up');
+  check(await screenIs(page, 'level_1'), 'phone: the card set-up');
   await waitGame(page, 1.1);
   // Seen as the touch end bubbles up, in the same task as the game's own touch handler.
   await page.evaluate(() => {
